@@ -1,0 +1,9 @@
+# One place for the compiler settings every target of ours links.
+add_library(vormel_common INTERFACE)
+target_compile_features(vormel_common INTERFACE cxx_std_20)
+target_compile_options(vormel_common INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(vormel_common INTERFACE
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH)

@@ -1,0 +1,10 @@
+#pragma once
+
+class Connection;
+
+// Rewrites every derived column of s_zhanghu from the records, debts, repayments and
+// transfers. The home page first deletes income and expense records whose category
+// is gone (`withOrphanCleanup`); the account page does not. The statements run one
+// after another without a transaction: the first that fails stops the sequence and
+// its DbError reaches the caller; the next full run repairs every column.
+void RecomputeBalances(Connection& connection, bool withOrphanCleanup);

@@ -1,0 +1,8 @@
+#pragma once
+
+struct sqlite3;
+
+// Registers the functions that give SQLite the meaning of the Jet dialect's
+// functions and operators (exact money sums, date(), format, DateAdd, year,
+// month, DSum, isnull, text joining with & and +, exact + and -).
+void registerJetFunctions(sqlite3* db);

@@ -1,0 +1,710 @@
+#include "jettranslator.h"
+
+#include "dberror.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <span>
+#include <vector>
+
+namespace {
+
+// ---- tokens -----------------------------------------------------------------------
+
+enum class Tok {
+    Word,      // name or keyword
+    Quoted,    // [name] or `name`: text is the bare name
+    Number,
+    String,    // text is the content, quotes removed
+    Date,      // #...#: text is YYYY-MM-DD
+    Param,     // :name or ?
+    Op,        // + - * / \ ^ & = <> < > <= >= !=
+    Comma,
+    Dot,
+    Semicolon,
+    Raw,       // already SQLite text, made by the translator
+    Group,     // ( ... ): children hold the inside
+};
+
+struct Node
+{
+    Tok type;
+    QString text;
+    std::vector<Node> children;
+
+    bool isWord(QStringView w) const { return type == Tok::Word && text.compare(w, Qt::CaseInsensitive) == 0; }
+    bool isOp(QStringView o) const { return type == Tok::Op && text == o; }
+};
+
+using Seq = std::vector<Node>;
+using View = std::span<const Node>;
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw DbError(QStringLiteral("无法翻译的语句: ") + what);
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127;
+}
+
+QString normaliseDateLiteral(const QString& body)
+{
+    const QString t = body.trimmed().section(u' ', 0, 0);
+    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "M/d/yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+    }
+    fail(QStringLiteral("日期 #%1#").arg(body));
+}
+
+QString readQuoted(const QString& s, int& i, QChar quote)
+{
+    QString out;
+    ++i;
+    while (i < s.size()) {
+        if (s[i] == quote) {
+            if (i + 1 < s.size() && s[i + 1] == quote) {
+                out += quote;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return out;
+        }
+        out += s[i++];
+    }
+    fail(QStringLiteral("未结束的字符串"));
+}
+
+Seq tokenize(const QString& s)
+{
+    Seq out;
+    int i = 0;
+    const int n = int(s.size());
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            out.push_back({Tok::String, readQuoted(s, i, c), {}});
+        } else if (c == u'[' || c == u'`') {
+            const int end = s.indexOf(c == u'[' ? u']' : u'`', i + 1);
+            if (end < 0)
+                fail(QStringLiteral("未结束的名称"));
+            out.push_back({Tok::Quoted, s.mid(i + 1, end - i - 1), {}});
+            i = end + 1;
+        } else if (c == u'#') {
+            const int end = s.indexOf(u'#', i + 1);
+            if (end < 0)
+                fail(QStringLiteral("未结束的日期"));
+            out.push_back({Tok::Date, normaliseDateLiteral(s.mid(i + 1, end - i - 1)), {}});
+            i = end + 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            const int start = i;
+            while (i < n && (s[i].isDigit() || s[i] == u'.'))
+                ++i;
+            if (i < n && (s[i] == u'e' || s[i] == u'E') && i + 1 < n &&
+                (s[i + 1].isDigit() || ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
+                i += 2;
+                while (i < n && s[i].isDigit())
+                    ++i;
+            }
+            out.push_back({Tok::Number, s.mid(start, i - start), {}});
+        } else if (c == u':' && i + 1 < n && isWordChar(s[i + 1])) {
+            const int start = i++;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            out.push_back({Tok::Param, s.mid(start, i - start), {}});
+        } else if (c == u'?') {
+            out.push_back({Tok::Param, QStringLiteral("?"), {}});
+            ++i;
+        } else if (isWordChar(c)) {
+            const int start = i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            out.push_back({Tok::Word, s.mid(start, i - start), {}});
+        } else if (c == u'(' || c == u')') {
+            out.push_back({Tok::Op, QString(c), {}});
+            ++i;
+        } else if (c == u',') {
+            out.push_back({Tok::Comma, QStringLiteral(","), {}});
+            ++i;
+        } else if (c == u'.') {
+            out.push_back({Tok::Dot, QStringLiteral("."), {}});
+            ++i;
+        } else if (c == u';') {
+            out.push_back({Tok::Semicolon, QStringLiteral(";"), {}});
+            ++i;
+        } else {
+            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                                QStringLiteral("!="), QStringLiteral("==")};
+            const QString two = s.mid(i, 2);
+            if (twoChar.contains(two)) {
+                out.push_back({Tok::Op, two == u"==" ? QStringLiteral("=") : two, {}});
+                i += 2;
+            } else if (QStringLiteral("+-*/\\^&=<>|%").contains(c)) {
+                out.push_back({Tok::Op, QString(c), {}});
+                ++i;
+            } else {
+                fail(QStringLiteral("字符 '%1'").arg(c));
+            }
+        }
+    }
+    return out;
+}
+
+// Folds ( ... ) into Group nodes.
+Seq nest(const Seq& flat, size_t& i, bool inner)
+{
+    Seq out;
+    while (i < flat.size()) {
+        const Node& t = flat[i++];
+        if (t.isOp(u"(")) {
+            out.push_back({Tok::Group, {}, nest(flat, i, true)});
+        } else if (t.isOp(u")")) {
+            if (!inner)
+                fail(QStringLiteral("多余的右括号"));
+            return out;
+        } else {
+            out.push_back(t);
+        }
+    }
+    if (inner)
+        fail(QStringLiteral("缺少右括号"));
+    return out;
+}
+
+// ---- helpers over sequences -------------------------------------------------------
+
+const QSet<QString>& keywords()
+{
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {"select", "from", "where", "and", "or", "not", "like", "is", "in", "between", "as",
+                              "on", "inner", "left", "right", "outer", "join", "group", "by", "order", "having",
+                              "asc", "desc", "set", "into", "values", "insert", "update", "delete", "distinct",
+                              "distinctrow", "top", "union", "all", "case", "when", "then", "else", "end", "exists",
+                              "limit", "escape", "cross", "natural", "using", "default"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return k;
+}
+
+bool isKeyword(const Node& n)
+{
+    return n.type == Tok::Word && keywords().contains(n.text.toLower());
+}
+
+// Index of the first top-level word `w` at or after `from`, or -1.
+int findWord(View seq, QStringView w, size_t from = 0)
+{
+    for (size_t i = from; i < seq.size(); ++i)
+        if (seq[i].isWord(w))
+            return int(i);
+    return -1;
+}
+
+std::vector<View> splitOnCommas(View seq)
+{
+    std::vector<View> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i].type == Tok::Comma) {
+            parts.push_back(seq.subspan(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (!seq.empty())
+        parts.push_back(seq.subspan(start));
+    return parts;
+}
+
+QString quoteString(const QString& s)
+{
+    QString out = s;
+    out.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + out + u'\'';
+}
+
+// Writes nodes back as Jet text (used to rebuild DSum criteria).
+QString jetText(View seq)
+{
+    QString out;
+    for (const Node& n : seq) {
+        if (!out.isEmpty())
+            out += u' ';
+        switch (n.type) {
+        case Tok::String:
+            out += quoteString(n.text);
+            break;
+        case Tok::Date:
+            out += u'#' + n.text + u'#';
+            break;
+        case Tok::Quoted:
+            out += u'[' + n.text + u']';
+            break;
+        case Tok::Group:
+            out += u'(' + jetText(n.children) + u')';
+            break;
+        default:
+            out += n.text;
+        }
+    }
+    return out;
+}
+
+// ---- expressions ------------------------------------------------------------------
+
+QString emitSeq(View seq);
+QString emitGroupInside(View inside);
+
+bool isBinaryOp(const Node& n)
+{
+    if (n.type == Tok::Op)
+        return n.text == u"+" || n.text == u"-" || n.text == u"*" || n.text == u"/" || n.text == u"\\" ||
+               n.text == u"^" || n.text == u"&" || n.text == u"|" || n.text == u"%";
+    return n.isWord(u"mod");
+}
+
+bool startsOperand(View seq, size_t i)
+{
+    if (i >= seq.size())
+        return false;
+    const Node& n = seq[i];
+    switch (n.type) {
+    case Tok::Word:
+        return !isKeyword(n) && !n.isWord(u"mod");
+    case Tok::Quoted:
+    case Tok::Number:
+    case Tok::String:
+    case Tok::Date:
+    case Tok::Param:
+    case Tok::Raw:
+    case Tok::Group:
+        return true;
+    case Tok::Op:
+        return (n.text == u"-" || n.text == u"+") && startsOperand(seq, i + 1);
+    default:
+        return false;
+    }
+}
+
+QString emitAtom(const Node& n)
+{
+    switch (n.type) {
+    case Tok::Quoted:
+        return u'"' + QString(n.text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    case Tok::String:
+        return quoteString(n.text);
+    case Tok::Date:
+        return u'\'' + n.text + u'\'';
+    case Tok::Group:
+        return u'(' + emitGroupInside(n.children) + u')';
+    default:
+        return n.text;
+    }
+}
+
+QString translateDSum(const std::vector<View>& args, const QString& originalCall)
+{
+    Q_UNUSED(originalCall);
+    const bool literalNames = args.size() >= 2 && args[0].size() == 1 && args[0][0].type == Tok::String &&
+                              args[1].size() == 1 && args[1][0].type == Tok::String;
+    if (!literalNames || args.size() > 3) {
+        QStringList emitted;
+        for (View a : args)
+            emitted << emitSeq(a);
+        return QStringLiteral("jet_dsum(") + emitted.join(QStringLiteral(", ")) + u')';
+    }
+    // The criteria is text joined with & from literals and values; in Jet the values
+    // are spliced in as text. Here each value goes in as a bracketed expression, and a
+    // value between two quotes ("name='" & x & "'") is compared as a value.
+    QString criteria;
+    if (args.size() == 3) {
+        View crit = args[2];
+        size_t start = 0;
+        std::vector<View> pieces;
+        for (size_t i = 0; i <= crit.size(); ++i) {
+            if (i == crit.size() || crit[i].isOp(u"&") || crit[i].isOp(u"+")) {
+                pieces.push_back(crit.subspan(start, i - start));
+                start = i + 1;
+            }
+        }
+        bool openQuote = false;
+        for (View piece : pieces) {
+            if (piece.size() == 1 && piece[0].type == Tok::String) {
+                QString text = piece[0].text;
+                if (openQuote && text.startsWith(u'\''))
+                    text.remove(0, 1);
+                openQuote = false;
+                criteria += text;
+            } else {
+                if (criteria.endsWith(u'\'')) {
+                    criteria.chop(1);
+                    openQuote = true;
+                }
+                criteria += u'(' + jetText(piece) + u')';
+            }
+        }
+    }
+    QString jet = QStringLiteral("select sum(%1) from %2").arg(args[0][0].text, args[1][0].text);
+    if (!criteria.trimmed().isEmpty())
+        jet += QStringLiteral(" where ") + criteria;
+    return u'(' + QString::fromUtf8(translateJetUncached(jet).sql) + u')';
+}
+
+QString emitCall(const QString& name, View inside)
+{
+    const QString lower = name.toLower();
+    const std::vector<View> args = splitOnCommas(inside);
+    if (lower == u"dsum")
+        return translateDSum(args, name);
+    static const QHash<QString, QString> renamed = {
+        {QStringLiteral("sum"), QStringLiteral("jet_sum")},
+        {QStringLiteral("now"), QStringLiteral("jet_now")},
+        {QStringLiteral("year"), QStringLiteral("jet_year")},
+        {QStringLiteral("month"), QStringLiteral("jet_month")},
+        {QStringLiteral("day"), QStringLiteral("jet_day")},
+        {QStringLiteral("dateadd"), QStringLiteral("jet_dateadd")},
+        {QStringLiteral("format"), QStringLiteral("jet_format")},
+        {QStringLiteral("isnull"), QStringLiteral("jet_isnull")},
+        {QStringLiteral("nz"), QStringLiteral("ifnull")},
+        {QStringLiteral("len"), QStringLiteral("length")},
+        {QStringLiteral("mid"), QStringLiteral("substr")},
+        {QStringLiteral("ucase"), QStringLiteral("upper")},
+        {QStringLiteral("lcase"), QStringLiteral("lower")},
+    };
+    QString target = renamed.value(lower, name);
+    if (lower == u"date") {
+        if (!inside.empty())
+            fail(QStringLiteral("date() 不带参数"));
+        target = QStringLiteral("jet_date");
+    }
+    QStringList emitted;
+    for (View a : args)
+        emitted << emitSeq(a);
+    return target + u'(' + emitted.join(QStringLiteral(", ")) + u')';
+}
+
+// One operand: unary signs, then a literal, a name (dotted), a call or a bracket.
+QString parseOperand(View seq, size_t& i)
+{
+    QString prefix;
+    while (seq[i].isOp(u"-") || seq[i].isOp(u"+"))
+        prefix += seq[i++].text;
+    const Node& n = seq[i++];
+    if ((n.type == Tok::Word || n.type == Tok::Quoted) && i < seq.size() && seq[i].type == Tok::Group &&
+        n.type == Tok::Word)
+        return prefix + emitCall(n.text, seq[i++].children);
+    QString out = emitAtom(n);
+    while (i + 1 < seq.size() && seq[i].type == Tok::Dot &&
+           (seq[i + 1].type == Tok::Word || seq[i + 1].type == Tok::Quoted || seq[i + 1].isOp(u"*"))) {
+        out += u'.' + emitAtom(seq[i + 1]);
+        i += 2;
+    }
+    return prefix + out;
+}
+
+QString combine(std::span<const QString> operands, std::span<const QString> ops)
+{
+    if (ops.empty())
+        return operands[0];
+    auto splitAt = [&](size_t k, const char* fn) {
+        return QString::fromLatin1(fn) + u'(' + combine(operands.first(k + 1), ops.first(k)) + QStringLiteral(", ") +
+               combine(operands.subspan(k + 1), ops.subspan(k + 1)) + u')';
+    };
+    // Lowest precedence first, splitting at the last operator so that chains group from the left.
+    for (size_t k = ops.size(); k-- > 0;)
+        if (ops[k] == u"&")
+            return splitAt(k, "jet_concat");
+    for (size_t k = ops.size(); k-- > 0;) {
+        if (ops[k] == u"+")
+            return splitAt(k, "jet_add");
+        if (ops[k] == u"-")
+            return splitAt(k, "jet_subtract");
+    }
+    QString out = operands[0];
+    for (size_t k = 0; k < ops.size(); ++k) {
+        QString op = ops[k];
+        if (op.compare(u"mod", Qt::CaseInsensitive) == 0)
+            op = QStringLiteral("%");
+        else if (op == u"\\")
+            op = QStringLiteral("/");
+        else if (op == u"^")
+            fail(QStringLiteral("运算符 ^"));
+        out += u' ' + op + u' ' + operands[k + 1];
+    }
+    return out;
+}
+
+QString joinPieces(const QStringList& pieces)
+{
+    QString out;
+    for (const QString& p : pieces) {
+        if (!out.isEmpty() && p != u"," && !out.endsWith(u'('))
+            out += u' ';
+        out += p;
+    }
+    return out;
+}
+
+QString emitSeq(View seq)
+{
+    QStringList pieces;
+    size_t i = 0;
+    while (i < seq.size()) {
+        if (!startsOperand(seq, i)) {
+            const Node& n = seq[i++];
+            if (n.type != Tok::Semicolon)
+                pieces << emitAtom(n);
+            continue;
+        }
+        std::vector<QString> operands{parseOperand(seq, i)};
+        std::vector<QString> ops;
+        while (i < seq.size() && isBinaryOp(seq[i]) && startsOperand(seq, i + 1)) {
+            ops.push_back(seq[i++].text);
+            operands.push_back(parseOperand(seq, i));
+        }
+        pieces << combine(operands, ops);
+    }
+    return joinPieces(pieces);
+}
+
+// ---- statements -------------------------------------------------------------------
+
+struct SelectOut
+{
+    QString sql;
+    int top = -1;
+    int tieKeys = 0;
+};
+
+// The select list items with their aliases, to resolve "order by alias" and "order by 2".
+View resolveOrderKey(View key, View selectList)
+{
+    const std::vector<View> items = splitOnCommas(selectList);
+    if (key.size() == 1 && key[0].type == Tok::Number) {
+        const int index = key[0].text.toInt();
+        if (index >= 1 && index <= int(items.size())) {
+            View item = items[index - 1];
+            const int as = findWord(item, u"as");
+            return as >= 0 ? item.first(as) : item;
+        }
+    }
+    if (key.size() == 1 && (key[0].type == Tok::Word || key[0].type == Tok::Quoted)) {
+        for (View item : items) {
+            const int as = findWord(item, u"as");
+            if (as >= 0 && size_t(as) + 1 < item.size() &&
+                item[as + 1].text.compare(key[0].text, Qt::CaseInsensitive) == 0)
+                return item.first(as);
+        }
+    }
+    return key;
+}
+
+SelectOut translateSelect(View seq, bool nested)
+{
+    SelectOut out;
+    size_t listStart = 1;
+    while (listStart < seq.size() &&
+           (seq[listStart].isWord(u"distinct") || seq[listStart].isWord(u"all") || seq[listStart].isWord(u"distinctrow")))
+        ++listStart;
+    Seq body(seq.begin(), seq.end());
+    if (listStart + 1 < seq.size() && seq[listStart].isWord(u"top") && seq[listStart + 1].type == Tok::Number) {
+        out.top = seq[listStart + 1].text.toInt();
+        body.erase(body.begin() + listStart, body.begin() + listStart + 2);
+        if (body.size() > listStart && body[listStart].isWord(u"percent"))
+            fail(QStringLiteral("top ... percent"));
+    }
+    // DISTINCTROW means nothing different for the statements used here.
+    for (Node& n : body)
+        if (n.isWord(u"distinctrow"))
+            n.text = QStringLiteral("DISTINCT");
+    View all(body);
+    const int orderAt = [&] {
+        for (size_t i = 0; i + 1 < all.size(); ++i)
+            if (all[i].isWord(u"order") && all[i + 1].isWord(u"by"))
+                return int(i);
+        return -1;
+    }();
+    if (out.top < 0) {
+        out.sql = emitSeq(all);
+        return out;
+    }
+    if (orderAt < 0 || nested) {
+        // Without an order there are no ties; inside a sub-select ties are not kept.
+        out.sql = emitSeq(all) + QStringLiteral(" LIMIT ") + QString::number(out.top);
+        out.top = -1;
+        return out;
+    }
+    const int fromAt = findWord(all, u"from");
+    const size_t listEnd = fromAt >= 0 ? size_t(fromAt) : size_t(orderAt);
+    View selectList = all.subspan(listStart, listEnd - listStart);
+    QString tieColumns;
+    size_t end = all.size();
+    while (end > 0 && all[end - 1].type == Tok::Semicolon)
+        --end;
+    for (View key : splitOnCommas(all.subspan(orderAt + 2, end - orderAt - 2))) {
+        if (!key.empty() && (key.back().isWord(u"asc") || key.back().isWord(u"desc")))
+            key = key.first(key.size() - 1);
+        tieColumns += QStringLiteral(", ") + emitSeq(resolveOrderKey(key, selectList)) +
+                      QStringLiteral(" AS vormel_tie_") + QString::number(out.tieKeys++);
+    }
+    out.sql = emitSeq(all.first(listEnd)) + tieColumns + u' ' + emitSeq(all.subspan(listEnd));
+    return out;
+}
+
+QString emitGroupInside(View inside)
+{
+    if (!inside.empty() && inside[0].isWord(u"select"))
+        return translateSelect(inside, true).sql;
+    return emitSeq(inside);
+}
+
+// Replaces `alias.column` in an assignment's value with a lookup in the joined table.
+void replaceJoinedReferences(Seq& seq, const QString& alias, const QString& lookupTemplate)
+{
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i].type == Tok::Group) {
+            replaceJoinedReferences(seq[i].children, alias, lookupTemplate);
+            continue;
+        }
+        if ((seq[i].type == Tok::Word || seq[i].type == Tok::Quoted) &&
+            seq[i].text.compare(alias, Qt::CaseInsensitive) == 0 && i + 2 < seq.size() &&
+            seq[i + 1].type == Tok::Dot && (seq[i + 2].type == Tok::Word || seq[i + 2].type == Tok::Quoted)) {
+            const QString column = emitAtom(seq[i]) + u'.' + emitAtom(seq[i + 2]);
+            seq[i] = {Tok::Raw, QString(lookupTemplate).replace(QStringLiteral("%COLUMN%"), column), {}};
+            seq.erase(seq.begin() + i + 1, seq.begin() + i + 3);
+        }
+    }
+}
+
+QString emitAssignments(View assigns, const QString& joinedAlias, const QString& lookupTemplate)
+{
+    QStringList out;
+    for (View item : splitOnCommas(assigns)) {
+        size_t eq = 0;
+        while (eq < item.size() && !item[eq].isOp(u"="))
+            ++eq;
+        if (eq == 0 || eq == item.size())
+            fail(QStringLiteral("SET 子句"));
+        // SQLite names the assigned column without its table.
+        const QString column = emitAtom(item[eq - 1]);
+        Seq value(item.begin() + eq + 1, item.end());
+        if (!joinedAlias.isEmpty())
+            replaceJoinedReferences(value, joinedAlias, lookupTemplate);
+        out << column + QStringLiteral(" = ") + emitSeq(value);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+QString translateUpdate(View seq)
+{
+    const int setAt = findWord(seq, u"set");
+    if (setAt < 0)
+        fail(QStringLiteral("UPDATE 缺少 SET"));
+    const int whereAt = findWord(seq, u"where", setAt);
+    View target = seq.subspan(1, setAt - 1);
+    View assigns = seq.subspan(setAt + 1, (whereAt < 0 ? seq.size() : size_t(whereAt)) - setAt - 1);
+    View where = whereAt < 0 ? View() : seq.subspan(whereAt + 1);
+    const int joinAt = findWord(target, u"join");
+    if (joinAt < 0) {
+        QString out = QStringLiteral("UPDATE ") + emitSeq(target) + QStringLiteral(" SET ") +
+                      emitAssignments(assigns, {}, {});
+        if (!where.empty())
+            out += QStringLiteral(" WHERE ") + emitSeq(where);
+        return out;
+    }
+    // UPDATE a INNER JOIN b ON c SET ...: the rows of a that have a match in b.
+    int kindAt = joinAt - 1;
+    if (kindAt < 1 || !target[kindAt].isWord(u"inner"))
+        fail(QStringLiteral("UPDATE 只支持 INNER JOIN"));
+    const int onAt = findWord(target, u"on", joinAt);
+    if (onAt < 0 || findWord(target, u"join", joinAt + 1) >= 0 || target[0].type == Tok::Group)
+        fail(QStringLiteral("UPDATE 的联接"));
+    View updated = target.first(kindAt);
+    View joined = target.subspan(joinAt + 1, onAt - joinAt - 1);
+    View condition = target.subspan(onAt + 1);
+    if (joined.empty())
+        fail(QStringLiteral("UPDATE 的联接表"));
+    const QString joinedAlias = joined.back().text;
+    QString match = emitSeq(condition);
+    if (!where.empty())
+        match = u'(' + match + QStringLiteral(") AND (") + emitSeq(where) + u')';
+    const QString joinedTable = emitSeq(joined);
+    const QString lookup =
+        QStringLiteral("(SELECT %COLUMN% FROM ") + joinedTable + QStringLiteral(" WHERE ") + match + QStringLiteral(" LIMIT 1)");
+    return QStringLiteral("UPDATE ") + emitSeq(updated) + QStringLiteral(" SET ") +
+           emitAssignments(assigns, joinedAlias, lookup) + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") +
+           joinedTable + QStringLiteral(" WHERE ") + match + u')';
+}
+
+QString translateDelete(View seq)
+{
+    // Jet allows "delete * from t" and "delete t.* from t".
+    const int fromAt = findWord(seq, u"from");
+    if (fromAt < 0)
+        fail(QStringLiteral("DELETE 缺少 FROM"));
+    return QStringLiteral("DELETE ") + emitSeq(seq.subspan(fromAt));
+}
+
+QString translateInsert(View seq)
+{
+    const int selectAt = findWord(seq, u"select");
+    if (selectAt < 0)
+        return emitSeq(seq);
+    return emitSeq(seq.first(selectAt)) + u' ' + translateSelect(seq.subspan(selectAt), true).sql;
+}
+
+} // namespace
+
+JetTranslation translateJetUncached(const QString& jet)
+{
+    Seq flat = tokenize(jet);
+    size_t pos = 0;
+    Seq seq = nest(flat, pos, false);
+    while (!seq.empty() && seq.back().type == Tok::Semicolon)
+        seq.pop_back();
+    if (seq.empty())
+        fail(QStringLiteral("空语句"));
+    JetTranslation out;
+    const Node& first = seq.front();
+    QString sql;
+    if (first.isWord(u"select")) {
+        SelectOut s = translateSelect(seq, false);
+        sql = s.sql;
+        out.top = s.top;
+        out.tieKeyColumns = s.tieKeys;
+        out.returnsRows = true;
+    } else if (first.isWord(u"update")) {
+        sql = translateUpdate(seq);
+    } else if (first.isWord(u"delete")) {
+        sql = translateDelete(seq);
+    } else if (first.isWord(u"insert")) {
+        sql = translateInsert(seq);
+    } else {
+        sql = emitSeq(seq);
+        out.returnsRows = first.isWord(u"pragma") || first.isWord(u"with") || first.isWord(u"values") ||
+                          first.type == Tok::Group;
+    }
+    out.sql = sql.toUtf8();
+    return out;
+}
+
+JetTranslation translateJet(const QString& jet)
+{
+    static thread_local QHash<QString, JetTranslation> cache;
+    if (auto it = cache.constFind(jet); it != cache.constEnd())
+        return *it;
+    JetTranslation t = translateJetUncached(jet);
+    if (cache.size() > 2000)
+        cache.clear();
+    cache.insert(jet, t);
+    return t;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class Connection;
+
+// The client-side batch the editable lists work on: rows loaded once, appends, edits
+// and deletes held in memory, then written together in one transaction (or cancelled
+// back to the loaded values). Rows are addressed by their position among the rows
+// that are not deleted.
+class RecordSet final
+{
+public:
+    enum class RowState { Unchanged, Appended, Modified };
+
+    // `table` is the table that rows are written back to, `key` its AutoNumber column.
+    RecordSet(Connection& connection, QString table, QString key = QStringLiteral("id"));
+
+    // Loads the rows of a Jet select on the table (extra columns such as joined names
+    // are shown but never written). Drops any pending changes.
+    void open(const QString& jetSelect, const QHash<QString, Value>& parameters = {});
+    // Loads again with the statement and parameters of the last open().
+    void reopen();
+    bool isOpen() const { return m_open; }
+
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columnNames() const { return m_columns; }
+    const QString& columnType(int column) const { return m_types[column]; }
+    int columnIndex(const QString& name) const; // -1 when there is none
+    // Whether the column belongs to the table and may be edited (the key may not).
+    bool isWritable(int column) const;
+
+    const Value& value(int row, int column) const { return m_rows[row].current[column]; }
+    const Value& value(int row, const QString& column) const;
+    void setValue(int row, int column, const Value& v);
+    void setValue(int row, const QString& column, const Value& v);
+    RowState rowState(int row) const { return m_rows[row].state; }
+
+    // Appends an empty row (columns left unset take the table's defaults) and makes it current.
+    int append();
+    // Marks the row deleted; it disappears from the rows at once.
+    void remove(int row);
+
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row) { m_current = row; }
+
+    bool hasPendingChanges() const;
+    // Writes deletes, edits and appends in one transaction. When any row is refused
+    // (a duplicate or empty unique name, a row that no longer exists) the transaction is
+    // rolled back, the database is as it was, the pending changes are kept, and the
+    // engine's message is thrown as DbError.
+    void applyBatch();
+    // Back to the loaded values: appended rows go, deleted rows come back.
+    void cancelBatch();
+
+    // A lookup: the name shown for the id in `keyColumn`, from a Jet select whose first
+    // two columns are id and name. The list serves the drop-down as well.
+    void addLookup(const QString& keyColumn, const QString& jetSelect);
+    QString lookupText(int row, const QString& keyColumn) const;
+    const std::vector<std::pair<Value, QString>>& lookupList(const QString& keyColumn) const;
+
+private:
+    struct Row
+    {
+        std::vector<Value> loaded;
+        std::vector<Value> current;
+        std::vector<bool> assigned; // for appended rows: columns given a value
+        RowState state = RowState::Unchanged;
+    };
+    struct Lookup
+    {
+        QString jetSelect;
+        std::vector<std::pair<Value, QString>> items;
+    };
+
+    void loadWritableColumns();
+    void writeDelete(const Row& row);
+    void writeUpdate(const Row& row);
+    std::int64_t writeInsert(const Row& row);
+    void loadLookup(Lookup& lookup);
+
+    Connection& m_connection;
+    QString m_table;
+    QString m_key;
+    QString m_select;
+    QHash<QString, Value> m_parameters;
+    QStringList m_columns;
+    QStringList m_types;
+    std::vector<bool> m_writable;
+    int m_keyColumn = -1;
+    std::vector<Row> m_rows;
+    std::vector<Row> m_deleted;
+    int m_current = -1;
+    bool m_open = false;
+    QHash<QString, Lookup> m_lookups;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/clock.h"
+#include "db/connection.h"
+#include "db/query.h"
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh database from the schema in a temporary folder, with the clock pinned.
+class TestDb
+{
+public:
+    explicit TestDb(QDate today = QDate(2024, 3, 15));
+    ~TestDb();
+
+    Connection& connection() { return m_connection; }
+    QString path() const { return m_dir.filePath(QStringLiteral("kdb.dll")); }
+    QString dir() const { return m_dir.path(); }
+
+    int exec(const QString& jet, const QHash<QString, Value>& parameters = {});
+    Value scalar(const QString& jet, const QHash<QString, Value>& parameters = {});
+    // The first column of every row, as text (Null as "<null>").
+    QStringList column(const QString& jet, const QHash<QString, Value>& parameters = {});
+
+private:
+    QTemporaryDir m_dir;
+    Connection m_connection;
+};
+
+// Fixture base for tests that want a database.
+class DbTest : public ::testing::Test
+{
+protected:
+    TestDb db;
+};
