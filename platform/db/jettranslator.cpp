@@ -311,12 +311,36 @@ QString emitAtom(const Node& n)
     }
 }
 
-QString translateDSum(const std::vector<View>& args, const QString& originalCall)
+// A DSum criteria can become part of a sub-select when every value spliced into it
+// means the same inside the sub-select: literals, parameters, and columns named with
+// a table other than the summed one. An unqualified name would bind to the summed
+// table instead, so such a criteria is built as text while the statement runs.
+bool criteriaCanBeInlined(View criteria, const QString& domain)
 {
-    Q_UNUSED(originalCall);
+    const QString domainTable = domain.trimmed().section(u' ', 0, 0);
+    size_t start = 0;
+    for (size_t i = 0; i <= criteria.size(); ++i) {
+        if (i < criteria.size() && !criteria[i].isOp(u"&") && !criteria[i].isOp(u"+"))
+            continue;
+        View piece = criteria.subspan(start, i - start);
+        start = i + 1;
+        if (piece.size() == 1 && (piece[0].type == Tok::String || piece[0].type == Tok::Number ||
+                                  piece[0].type == Tok::Param || piece[0].type == Tok::Date))
+            continue;
+        const bool qualifiedElsewhere = piece.size() == 3 && piece[1].type == Tok::Dot &&
+                                        (piece[0].type == Tok::Word || piece[0].type == Tok::Quoted) &&
+                                        piece[0].text.compare(domainTable, Qt::CaseInsensitive) != 0;
+        if (!qualifiedElsewhere)
+            return false;
+    }
+    return true;
+}
+
+QString translateDSum(const std::vector<View>& args)
+{
     const bool literalNames = args.size() >= 2 && args[0].size() == 1 && args[0][0].type == Tok::String &&
                               args[1].size() == 1 && args[1][0].type == Tok::String;
-    if (!literalNames || args.size() > 3) {
+    if (!literalNames || args.size() > 3 || (args.size() == 3 && !criteriaCanBeInlined(args[2], args[1][0].text))) {
         QStringList emitted;
         for (View a : args)
             emitted << emitSeq(a);
@@ -364,7 +388,7 @@ QString emitCall(const QString& name, View inside)
     const QString lower = name.toLower();
     const std::vector<View> args = splitOnCommas(inside);
     if (lower == u"dsum")
-        return translateDSum(args, name);
+        return translateDSum(args);
     static const QHash<QString, QString> renamed = {
         {QStringLiteral("sum"), QStringLiteral("jet_sum")},
         {QStringLiteral("now"), QStringLiteral("jet_now")},

@@ -1,1 +1,151 @@
 #include "testdb.h"
+
+#include "db/dberror.h"
+#include "db/recordset.h"
+
+namespace {
+
+// The category list as the editors load it: majors of the expense tree.
+class Batch : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"餐饮", "交通", "居住"})
+            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"), {{QStringLiteral("n"), QString::fromUtf8(name)}});
+        list.open(QStringLiteral("select * from s_fl_z where f_id=0 order by id"));
+    }
+
+    QStringList stored() { return db.column(QStringLiteral("select f_name from s_fl_z order by id")); }
+    QStringList shown()
+    {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            out << list.value(r, QStringLiteral("f_name")).toText();
+        return out;
+    }
+
+    RecordSet list{db.connection(), QStringLiteral("s_fl_z")};
+    const QStringList loaded{QStringLiteral("餐饮"), QStringLiteral("交通"), QStringLiteral("居住")};
+};
+
+TEST_F(Batch, AppendEditDeleteAreWrittenTogether)
+{
+    list.setValue(1, QStringLiteral("f_name"), QStringLiteral("出行"));
+    list.remove(2);
+    const int added = list.append();
+    list.setValue(added, QStringLiteral("f_name"), QStringLiteral("娱乐"));
+    EXPECT_EQ(stored(), loaded) << "nothing is written before the batch";
+    list.applyBatch();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("餐饮"), QStringLiteral("出行"), QStringLiteral("娱乐")}));
+    EXPECT_FALSE(list.hasPendingChanges());
+    // The appended row knows its new key, and the column default filled f_id.
+    const Value id = list.value(2, QStringLiteral("id"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select f_id from s_fl_z where id=:id"), {{QStringLiteral("id"), id}}).toInt(), 0);
+}
+
+TEST_F(Batch, ARefusedRowRollsBackTheWholeBatch)
+{
+    struct Fault
+    {
+        const char* what;
+        std::function<void(RecordSet&, TestDb&)> make;
+    };
+    const Fault faults[] = {
+        {"duplicate name", [](RecordSet& l, TestDb&) { l.setValue(l.append(), QStringLiteral("f_name"), QStringLiteral("餐饮")); }},
+        {"duplicate name in other case",
+         [](RecordSet& l, TestDb&) {
+             l.setValue(0, QStringLiteral("f_name"), QStringLiteral("abc"));
+             l.setValue(1, QStringLiteral("f_name"), QStringLiteral("ABC"));
+         }},
+        {"empty name", [](RecordSet& l, TestDb&) { l.setValue(l.append(), QStringLiteral("f_name"), QString()); }},
+        {"name left unset", [](RecordSet& l, TestDb&) { l.append(); }},
+        {"row deleted meanwhile",
+         [](RecordSet& l, TestDb& d) {
+             l.remove(0);
+             d.exec(QStringLiteral("delete from s_fl_z where f_name='餐饮'"));
+         }},
+        {"row edited after another deleted it",
+         [](RecordSet& l, TestDb& d) {
+             l.setValue(1, QStringLiteral("f_name"), QStringLiteral("新"));
+             d.exec(QStringLiteral("delete from s_fl_z where f_name='交通'"));
+         }},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        list.reopen();
+        // A good change first, so a partial write would show.
+        list.setValue(2, QStringLiteral("f_name"), QStringLiteral("住房"));
+        f.make(list, db);
+        const QStringList before = stored();
+        EXPECT_THROW(list.applyBatch(), DbError);
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(list.hasPendingChanges()) << "the user's edits are kept to be mended";
+        EXPECT_FALSE(db.connection().inTransaction());
+        // Put the table back for the next case.
+        db.exec(QStringLiteral("delete from s_fl_z"));
+        for (const QString& n : loaded)
+            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"), {{QStringLiteral("n"), n}});
+    }
+}
+
+TEST_F(Batch, CancelRestoresLoadedValues)
+{
+    list.setValue(0, QStringLiteral("f_name"), QStringLiteral("改过"));
+    list.remove(1);
+    list.setValue(list.append(), QStringLiteral("f_name"), QStringLiteral("新的"));
+    list.cancelBatch();
+    EXPECT_EQ(shown(), loaded);
+    EXPECT_FALSE(list.hasPendingChanges());
+    list.applyBatch();
+    EXPECT_EQ(stored(), loaded);
+}
+
+TEST_F(Batch, ANameFreedByADeleteCanBeTakenInTheSameBatch)
+{
+    list.remove(0);
+    list.setValue(list.append(), QStringLiteral("f_name"), QStringLiteral("餐饮"));
+    list.applyBatch();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("交通"), QStringLiteral("居住"), QStringLiteral("餐饮")}));
+}
+
+TEST_F(Batch, KeysAndShownOnlyColumnsAreNotWritable)
+{
+    RecordSet records(db.connection(), QStringLiteral("s_fl_z"));
+    records.open(QStringLiteral("select id, f_name, f_name & '!' as shown from s_fl_z"));
+    EXPECT_FALSE(records.isWritable(records.columnIndex(QStringLiteral("id"))));
+    EXPECT_TRUE(records.isWritable(records.columnIndex(QStringLiteral("f_name"))));
+    EXPECT_FALSE(records.isWritable(records.columnIndex(QStringLiteral("shown"))));
+    EXPECT_THROW(records.setValue(0, QStringLiteral("shown"), QStringLiteral("x")), DbError);
+}
+
+TEST_F(Batch, LookupShowsTheNameForAnId)
+{
+    db.exec(QStringLiteral("insert into s_zhanghu (z_name) values ('现金')"));
+    db.exec(QStringLiteral("insert into s_zhanghuzz (zh1, zh2, zXmoney) values (1, 99, 5)"));
+    RecordSet transfers(db.connection(), QStringLiteral("s_zhanghuzz"));
+    transfers.addLookup(QStringLiteral("zh1"), QStringLiteral("select id, z_name from s_zhanghu"));
+    transfers.addLookup(QStringLiteral("zh2"), QStringLiteral("select id, z_name from s_zhanghu"));
+    transfers.open(QStringLiteral("select * from s_zhanghuzz"));
+    EXPECT_EQ(transfers.lookupText(0, QStringLiteral("zh1")), QStringLiteral("现金"));
+    EXPECT_EQ(transfers.lookupText(0, QStringLiteral("zh2")), QString()) << "an id with no account shows nothing";
+    EXPECT_EQ(transfers.lookupList(QStringLiteral("zh1")).size(), 1u);
+    EXPECT_EQ(transfers.value(0, QStringLiteral("zXmoney")).toMoney(), Money::fromInt(5));
+}
+
+TEST_F(Batch, MoneyAndDatesRoundTrip)
+{
+    RecordSet plans(db.connection(), QStringLiteral("s_jihua_z"));
+    plans.open(QStringLiteral("select * from s_jihua_z"));
+    const int r = plans.append();
+    plans.setValue(r, QStringLiteral("j_name"), QStringLiteral("旅游"));
+    plans.setValue(r, QStringLiteral("j_sdate"), QDate(2024, 2, 29));
+    plans.setValue(r, QStringLiteral("j_jine"), Money::fromUnits(123456789));
+    plans.applyBatch();
+    plans.reopen();
+    EXPECT_EQ(plans.value(0, QStringLiteral("j_sdate")).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(plans.value(0, QStringLiteral("j_jine")).toMoney(), Money::fromUnits(123456789));
+    EXPECT_EQ(plans.value(0, QStringLiteral("j_wcjine")).toMoney(), Money()) << "default 0 for an unset amount";
+}
+
+} // namespace
