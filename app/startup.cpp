@@ -19,7 +19,7 @@ std::unique_ptr<QWidget> createMainWindow(const TDataModule22& dataModule)
     window->setFixedSize(972, 612);
     window->setAlignment(Qt::AlignCenter);
     window->setText(dataModule.ADOConnection1.isOpen() ? QStringLiteral("数据库已打开")
-                                                        : QStringLiteral("数据库未能打开"));
+                                                       : QStringLiteral("数据库未能打开"));
     return window;
 }
 } // namespace

@@ -21,11 +21,13 @@ void createDatabase(const QString& fileName)
     if (QFileInfo::exists(fileName))
         throw DbError(QStringLiteral("文件已存在，不会覆盖: %1").arg(fileName));
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    const int rc = sqlite3_open_v2(
+        fileName.toUtf8().constData(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
     if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)), fileName));
+        throw DbError(
+            QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)), fileName));
     const QByteArray script = "BEGIN;\n" + schemaScript() + "\nCOMMIT;";
     char* error = nullptr;
     if (sqlite3_exec(db.get(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {

@@ -31,7 +31,8 @@ int run(const QString& file, const QString& statement, const QStringList& assign
     for (const QString& a : assignments) {
         const int eq = a.indexOf(u'=');
         if (eq <= 0) {
-            std::fprintf(stderr, "vormel-sql: parameter must be NAME=VALUE: %s\n", a.toUtf8().constData());
+            std::fprintf(stderr, "vormel-sql: parameter must be NAME=VALUE: %s\n",
+                         a.toUtf8().constData());
             return 2;
         }
         query.bind(a.left(eq), Value(a.mid(eq + 1)));

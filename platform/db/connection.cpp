@@ -42,9 +42,11 @@ sqlite3* Connection::handle()
         throw DbError(QStringLiteral("数据库连接未设置文件名"));
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must fail, not turn into an empty database.
-    const int rc = sqlite3_open_v2(m_fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(m_fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw DbError(QStringLiteral("%1: %2").arg(message, m_fileName));
     }
@@ -90,8 +92,8 @@ sqlite3_stmt* Connection::prepare(const QByteArray& sqliteText)
         return cached;
     }
     sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v3(db, sqliteText.constData(), int(sqliteText.size()), SQLITE_PREPARE_PERSISTENT,
-                             &stmt, nullptr));
+    check(sqlite3_prepare_v3(db, sqliteText.constData(), int(sqliteText.size()),
+                             SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
     if (!stmt)
         throw DbError(QStringLiteral("语句为空"));
     if (m_statements.size() > 200)
@@ -129,7 +131,8 @@ void Connection::check(int rc)
 
 void Connection::fail(const QString& context)
 {
-    QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
+    QString message =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
     if (!context.isEmpty())
         message = context + QStringLiteral(": ") + message;
     throw DbError(message);

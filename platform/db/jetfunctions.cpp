@@ -34,8 +34,10 @@ std::optional<QDate> dateOf(sqlite3_value* v)
     // Fast path for the stored form.
     if (n >= 10 && s[4] == '-' && s[7] == '-') {
         auto digit = [&](int i) { return s[i] >= '0' && s[i] <= '9'; };
-        if (digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
-            const QDate d((s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0'),
+        if (digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
+            digit(9)) {
+            const QDate d((s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 +
+                              (s[3] - '0'),
                           (s[5] - '0') * 10 + (s[6] - '0'), (s[8] - '0') * 10 + (s[9] - '0'));
             if (d.isValid())
                 return d;
@@ -167,8 +169,7 @@ void nowFn(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-template <int Part>
-void datePartFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <int Part> void datePartFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const auto d = dateOf(argv[0]);
     if (!d)
@@ -223,9 +224,11 @@ QString formatDate(const QDate& d, const QString& pattern)
             out += run >= 3 ? QString::number(d.year()).rightJustified(4, u'0')
                             : QString::number(d.year() % 100).rightJustified(2, u'0');
         else if (c == u'm')
-            out += run >= 2 ? QString::number(d.month()).rightJustified(2, u'0') : QString::number(d.month());
+            out += run >= 2 ? QString::number(d.month()).rightJustified(2, u'0')
+                            : QString::number(d.month());
         else if (c == u'd')
-            out += run >= 2 ? QString::number(d.day()).rightJustified(2, u'0') : QString::number(d.day());
+            out += run >= 2 ? QString::number(d.day()).rightJustified(2, u'0')
+                            : QString::number(d.day());
         else
             out += pattern.mid(i, run);
         i += run;
@@ -239,11 +242,13 @@ void formatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     const QString pattern = textOf(argv[1]);
     // Fast path for the month key the reports group by.
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && pattern.compare(u"yyyy-mm", Qt::CaseInsensitive) == 0 &&
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+        pattern.compare(u"yyyy-mm", Qt::CaseInsensitive) == 0 &&
         sqlite3_value_bytes(argv[0]) >= 10) {
         if (dateOf(argv[0]))
-            return sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), 7,
-                                       SQLITE_TRANSIENT);
+            return sqlite3_result_text(ctx,
+                                       reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                       7, SQLITE_TRANSIENT);
     }
     if (const auto d = dateOf(argv[0]))
         return resultText(ctx, formatDate(*d, pattern));
@@ -362,8 +367,8 @@ void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_finalize(stmt);
 }
 
-void registerScalar(sqlite3* db, const char* name, int argc, void (*fn)(sqlite3_context*, int, sqlite3_value**),
-                    bool deterministic = true)
+void registerScalar(sqlite3* db, const char* name, int argc,
+                    void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr);
@@ -373,8 +378,8 @@ void registerScalar(sqlite3* db, const char* name, int argc, void (*fn)(sqlite3_
 
 void registerJetFunctions(sqlite3* db)
 {
-    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
-                               sumFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, sumStep, sumFinal, nullptr);
     // date() is constant for one run of a statement, so it may be factored out of loops.
     registerScalar(db, "jet_date", 0, dateFn);
     registerScalar(db, "jet_now", 0, nowFn);

@@ -13,19 +13,20 @@ namespace {
 
 // ---- tokens -----------------------------------------------------------------------
 
-enum class Tok {
-    Word,      // name or keyword
-    Quoted,    // [name] or `name`: text is the bare name
+enum class Tok
+{
+    Word,   // name or keyword
+    Quoted, // [name] or `name`: text is the bare name
     Number,
-    String,    // text is the content, quotes removed
-    Date,      // #...#: text is YYYY-MM-DD
-    Param,     // :name or ?
-    Op,        // + - * / \ ^ & = <> < > <= >= !=
+    String, // text is the content, quotes removed
+    Date,   // #...#: text is YYYY-MM-DD
+    Param,  // :name or ?
+    Op,     // + - * / \ ^ & = <> < > <= >= !=
     Comma,
     Dot,
     Semicolon,
-    Raw,       // already SQLite text, made by the translator
-    Group,     // ( ... ): children hold the inside
+    Raw,   // already SQLite text, made by the translator
+    Group, // ( ... ): children hold the inside
 };
 
 struct Node
@@ -34,7 +35,10 @@ struct Node
     QString text;
     std::vector<Node> children;
 
-    bool isWord(QStringView w) const { return type == Tok::Word && text.compare(w, Qt::CaseInsensitive) == 0; }
+    bool isWord(QStringView w) const
+    {
+        return type == Tok::Word && text.compare(w, Qt::CaseInsensitive) == 0;
+    }
     bool isOp(QStringView o) const { return type == Tok::Op && text == o; }
 };
 
@@ -109,7 +113,8 @@ Seq tokenize(const QString& s)
             while (i < n && (s[i].isDigit() || s[i] == u'.'))
                 ++i;
             if (i < n && (s[i] == u'e' || s[i] == u'E') && i + 1 < n &&
-                (s[i + 1].isDigit() || ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
+                (s[i + 1].isDigit() ||
+                 ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
                 i += 2;
                 while (i < n && s[i].isDigit())
                     ++i;
@@ -141,8 +146,9 @@ Seq tokenize(const QString& s)
             out.push_back({Tok::Semicolon, QStringLiteral(";"), {}});
             ++i;
         } else {
-            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                                                QStringLiteral("!="), QStringLiteral("==")};
+            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="),
+                                                QStringLiteral(">="), QStringLiteral("!="),
+                                                QStringLiteral("==")};
             const QString two = s.mid(i, 2);
             if (twoChar.contains(two)) {
                 out.push_back({Tok::Op, two == u"==" ? QStringLiteral("=") : two, {}});
@@ -185,11 +191,14 @@ const QSet<QString>& keywords()
 {
     static const QSet<QString> k = [] {
         QSet<QString> s;
-        for (const char* w : {"select", "from", "where", "and", "or", "not", "like", "is", "in", "between", "as",
-                              "on", "inner", "left", "right", "outer", "join", "group", "by", "order", "having",
-                              "asc", "desc", "set", "into", "values", "insert", "update", "delete", "distinct",
-                              "distinctrow", "top", "union", "all", "case", "when", "then", "else", "end", "exists",
-                              "limit", "escape", "cross", "natural", "using", "default"})
+        for (const char* w :
+             {"select", "from",     "where",       "and",    "or",     "not",    "like",
+              "is",     "in",       "between",     "as",     "on",     "inner",  "left",
+              "right",  "outer",    "join",        "group",  "by",     "order",  "having",
+              "asc",    "desc",     "set",         "into",   "values", "insert", "update",
+              "delete", "distinct", "distinctrow", "top",    "union",  "all",    "case",
+              "when",   "then",     "else",        "end",    "exists", "limit",  "escape",
+              "cross",  "natural",  "using",       "default"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -267,8 +276,9 @@ QString emitGroupInside(View inside);
 bool isBinaryOp(const Node& n)
 {
     if (n.type == Tok::Op)
-        return n.text == u"+" || n.text == u"-" || n.text == u"*" || n.text == u"/" || n.text == u"\\" ||
-               n.text == u"^" || n.text == u"&" || n.text == u"|" || n.text == u"%";
+        return n.text == u"+" || n.text == u"-" || n.text == u"*" || n.text == u"/" ||
+               n.text == u"\\" || n.text == u"^" || n.text == u"&" || n.text == u"|" ||
+               n.text == u"%";
     return n.isWord(u"mod");
 }
 
@@ -327,9 +337,10 @@ bool criteriaCanBeInlined(View criteria, const QString& domain)
         if (piece.size() == 1 && (piece[0].type == Tok::String || piece[0].type == Tok::Number ||
                                   piece[0].type == Tok::Param || piece[0].type == Tok::Date))
             continue;
-        const bool qualifiedElsewhere = piece.size() == 3 && piece[1].type == Tok::Dot &&
-                                        (piece[0].type == Tok::Word || piece[0].type == Tok::Quoted) &&
-                                        piece[0].text.compare(domainTable, Qt::CaseInsensitive) != 0;
+        const bool qualifiedElsewhere =
+            piece.size() == 3 && piece[1].type == Tok::Dot &&
+            (piece[0].type == Tok::Word || piece[0].type == Tok::Quoted) &&
+            piece[0].text.compare(domainTable, Qt::CaseInsensitive) != 0;
         if (!qualifiedElsewhere)
             return false;
     }
@@ -338,9 +349,11 @@ bool criteriaCanBeInlined(View criteria, const QString& domain)
 
 QString translateDSum(const std::vector<View>& args)
 {
-    const bool literalNames = args.size() >= 2 && args[0].size() == 1 && args[0][0].type == Tok::String &&
-                              args[1].size() == 1 && args[1][0].type == Tok::String;
-    if (!literalNames || args.size() > 3 || (args.size() == 3 && !criteriaCanBeInlined(args[2], args[1][0].text))) {
+    const bool literalNames = args.size() >= 2 && args[0].size() == 1 &&
+                              args[0][0].type == Tok::String && args[1].size() == 1 &&
+                              args[1][0].type == Tok::String;
+    if (!literalNames || args.size() > 3 ||
+        (args.size() == 3 && !criteriaCanBeInlined(args[2], args[1][0].text))) {
         QStringList emitted;
         for (View a : args)
             emitted << emitSeq(a);
@@ -423,12 +436,13 @@ QString parseOperand(View seq, size_t& i)
     while (seq[i].isOp(u"-") || seq[i].isOp(u"+"))
         prefix += seq[i++].text;
     const Node& n = seq[i++];
-    if ((n.type == Tok::Word || n.type == Tok::Quoted) && i < seq.size() && seq[i].type == Tok::Group &&
-        n.type == Tok::Word)
+    if ((n.type == Tok::Word || n.type == Tok::Quoted) && i < seq.size() &&
+        seq[i].type == Tok::Group && n.type == Tok::Word)
         return prefix + emitCall(n.text, seq[i++].children);
     QString out = emitAtom(n);
-    while (i + 1 < seq.size() && seq[i].type == Tok::Dot &&
-           (seq[i + 1].type == Tok::Word || seq[i + 1].type == Tok::Quoted || seq[i + 1].isOp(u"*"))) {
+    while (
+        i + 1 < seq.size() && seq[i].type == Tok::Dot &&
+        (seq[i + 1].type == Tok::Word || seq[i + 1].type == Tok::Quoted || seq[i + 1].isOp(u"*"))) {
         out += u'.' + emitAtom(seq[i + 1]);
         i += 2;
     }
@@ -440,8 +454,8 @@ QString combine(std::span<const QString> operands, std::span<const QString> ops)
     if (ops.empty())
         return operands[0];
     auto splitAt = [&](size_t k, const char* fn) {
-        return QString::fromLatin1(fn) + u'(' + combine(operands.first(k + 1), ops.first(k)) + QStringLiteral(", ") +
-               combine(operands.subspan(k + 1), ops.subspan(k + 1)) + u')';
+        return QString::fromLatin1(fn) + u'(' + combine(operands.first(k + 1), ops.first(k)) +
+               QStringLiteral(", ") + combine(operands.subspan(k + 1), ops.subspan(k + 1)) + u')';
     };
     // Lowest precedence first, splitting at the last operator so that chains group from the left.
     for (size_t k = ops.size(); k-- > 0;)
@@ -537,10 +551,12 @@ SelectOut translateSelect(View seq, bool nested)
     SelectOut out;
     size_t listStart = 1;
     while (listStart < seq.size() &&
-           (seq[listStart].isWord(u"distinct") || seq[listStart].isWord(u"all") || seq[listStart].isWord(u"distinctrow")))
+           (seq[listStart].isWord(u"distinct") || seq[listStart].isWord(u"all") ||
+            seq[listStart].isWord(u"distinctrow")))
         ++listStart;
     Seq body(seq.begin(), seq.end());
-    if (listStart + 1 < seq.size() && seq[listStart].isWord(u"top") && seq[listStart + 1].type == Tok::Number) {
+    if (listStart + 1 < seq.size() && seq[listStart].isWord(u"top") &&
+        seq[listStart + 1].type == Tok::Number) {
         out.top = seq[listStart + 1].text.toInt();
         body.erase(body.begin() + listStart, body.begin() + listStart + 2);
         if (body.size() > listStart && body[listStart].isWord(u"percent"))
@@ -601,9 +617,11 @@ void replaceJoinedReferences(Seq& seq, const QString& alias, const QString& look
         }
         if ((seq[i].type == Tok::Word || seq[i].type == Tok::Quoted) &&
             seq[i].text.compare(alias, Qt::CaseInsensitive) == 0 && i + 2 < seq.size() &&
-            seq[i + 1].type == Tok::Dot && (seq[i + 2].type == Tok::Word || seq[i + 2].type == Tok::Quoted)) {
+            seq[i + 1].type == Tok::Dot &&
+            (seq[i + 2].type == Tok::Word || seq[i + 2].type == Tok::Quoted)) {
             const QString column = emitAtom(seq[i]) + u'.' + emitAtom(seq[i + 2]);
-            seq[i] = {Tok::Raw, QString(lookupTemplate).replace(QStringLiteral("%COLUMN%"), column), {}};
+            seq[i] = {
+                Tok::Raw, QString(lookupTemplate).replace(QStringLiteral("%COLUMN%"), column), {}};
             seq.erase(seq.begin() + i + 1, seq.begin() + i + 3);
         }
     }
@@ -662,11 +680,12 @@ QString translateUpdate(View seq)
     if (!where.empty())
         match = u'(' + match + QStringLiteral(") AND (") + emitSeq(where) + u')';
     const QString joinedTable = emitSeq(joined);
-    const QString lookup =
-        QStringLiteral("(SELECT %COLUMN% FROM ") + joinedTable + QStringLiteral(" WHERE ") + match + QStringLiteral(" LIMIT 1)");
+    const QString lookup = QStringLiteral("(SELECT %COLUMN% FROM ") + joinedTable +
+                           QStringLiteral(" WHERE ") + match + QStringLiteral(" LIMIT 1)");
     return QStringLiteral("UPDATE ") + emitSeq(updated) + QStringLiteral(" SET ") +
-           emitAssignments(assigns, joinedAlias, lookup) + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") +
-           joinedTable + QStringLiteral(" WHERE ") + match + u')';
+           emitAssignments(assigns, joinedAlias, lookup) +
+           QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + joinedTable +
+           QStringLiteral(" WHERE ") + match + u')';
 }
 
 QString translateDelete(View seq)
@@ -714,8 +733,8 @@ JetTranslation translateJetUncached(const QString& jet)
         sql = translateInsert(seq);
     } else {
         sql = emitSeq(seq);
-        out.returnsRows = first.isWord(u"pragma") || first.isWord(u"with") || first.isWord(u"values") ||
-                          first.type == Tok::Group;
+        out.returnsRows = first.isWord(u"pragma") || first.isWord(u"with") ||
+                          first.isWord(u"values") || first.type == Tok::Group;
     }
     out.sql = sql.toUtf8();
     return out;

@@ -77,7 +77,8 @@ std::pair<QString, QString> splitDigits(std::int64_t units, int decimals)
     for (int i = 0; i < decimals; ++i)
         fracScale *= 10;
     const QString whole = QString::number(a / fracScale);
-    QString frac = decimals ? QString::number(a % fracScale).rightJustified(decimals, u'0') : QString();
+    QString frac =
+        decimals ? QString::number(a % fracScale).rightJustified(decimals, u'0') : QString();
     return {whole, frac};
 }
 } // namespace
@@ -121,7 +122,8 @@ QString Money::format(const QString& pattern) const
         whole.clear();
     if (grouping)
         whole = groupThousands(whole);
-    const bool negative = m_units < 0 && (whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative =
+        m_units < 0 && (whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
     QString out = prefix;
     if (negative)
         out += u'-';

@@ -36,7 +36,8 @@ public:
     // The system currency format of a Chinese desktop: "¥1,234.50", "¥-80.00".
     QString toCurrencyText() const;
     // A format such as "￥#.00" or "#,##0.00": optional literal prefix, '#' and '0' digits,
-    // optional ',' grouping, '.' and the decimals' placeholders. "￥#.00" shows one half as "￥.50".
+    // optional ',' grouping, '.' and the decimals' placeholders. "￥#.00" shows one half as
+    // "￥.50".
     QString format(const QString& pattern) const;
 
     constexpr Money operator+(Money o) const { return fromUnits(m_units + o.m_units); }

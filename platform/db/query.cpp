@@ -46,7 +46,8 @@ void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
     }
     default: { // text and dates (as YYYY-MM-DD)
         const QByteArray text = v.toText().toUtf8();
-        rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
     }
     }
     c.check(rc);
@@ -54,7 +55,8 @@ void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
 
 bool isMoneyType(const QString& t)
 {
-    return t.compare(u"CURRENCY", Qt::CaseInsensitive) == 0 || t.compare(u"MONEY", Qt::CaseInsensitive) == 0;
+    return t.compare(u"CURRENCY", Qt::CaseInsensitive) == 0 ||
+           t.compare(u"MONEY", Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -203,7 +205,8 @@ const Value& Query::field(const QString& name) const
     return m_rows[m_current][c];
 }
 
-Value Query::scalar(Connection& connection, const QString& jetText, const QHash<QString, Value>& parameters)
+Value Query::scalar(Connection& connection, const QString& jetText,
+                    const QHash<QString, Value>& parameters)
 {
     Query q(connection);
     q.setSql(jetText);
@@ -213,7 +216,8 @@ Value Query::scalar(Connection& connection, const QString& jetText, const QHash<
     return q.rowCount() && q.columnCount() ? q.value(0, 0) : Value();
 }
 
-int Query::exec(Connection& connection, const QString& jetText, const QHash<QString, Value>& parameters)
+int Query::exec(Connection& connection, const QString& jetText,
+                const QHash<QString, Value>& parameters)
 {
     Query q(connection);
     q.setSql(jetText);

@@ -35,7 +35,8 @@ public:
     // Columns and rows of the last open().
     int columnCount() const { return int(m_columns.size()); }
     const QStringList& columnNames() const { return m_columns; }
-    // The declared type of a column from its table ("CURRENCY", "DATE", ...), empty for expressions.
+    // The declared type of a column from its table ("CURRENCY", "DATE", ...), empty for
+    // expressions.
     const QString& columnType(int column) const { return m_types[column]; }
     int columnIndex(const QString& name) const; // -1 when there is none
     int rowCount() const { return int(m_rows.size()); }

@@ -148,7 +148,8 @@ bool RecordSet::hasPendingChanges() const
 void RecordSet::writeDelete(const Row& row)
 {
     Query q(m_connection);
-    q.setSql(QStringLiteral("delete from %1 where %2 = :key").arg(quotedName(m_table), quotedName(m_key)));
+    q.setSql(QStringLiteral("delete from %1 where %2 = :key")
+                 .arg(quotedName(m_table), quotedName(m_key)));
     q.bind(QStringLiteral("key"), row.loaded[m_keyColumn]);
     if (q.execute() == 0)
         throw DbError(QStringLiteral("要删除的记录已不存在。"));
@@ -190,7 +191,8 @@ std::int64_t RecordSet::writeInsert(const Row& row)
         q.setSql(QStringLiteral("insert into %1 default values").arg(quotedName(m_table)));
     } else {
         q.setSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                     .arg(quotedName(m_table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+                     .arg(quotedName(m_table), names.join(QStringLiteral(", ")),
+                          values.join(QStringLiteral(", "))));
         for (int c = 0; c < columnCount(); ++c)
             if (m_writable[c] && row.assigned[c])
                 q.bind(QStringLiteral("v%1").arg(c), row.current[c]);
@@ -272,7 +274,8 @@ void RecordSet::loadLookup(Lookup& lookup)
     q.open();
     lookup.items.clear();
     for (int r = 0; r < q.rowCount(); ++r)
-        lookup.items.emplace_back(q.value(r, 0), q.columnCount() > 1 ? q.value(r, 1).toText() : QString());
+        lookup.items.emplace_back(q.value(r, 0),
+                                  q.columnCount() > 1 ? q.value(r, 1).toText() : QString());
 }
 
 QString RecordSet::lookupText(int row, const QString& keyColumn) const

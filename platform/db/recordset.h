@@ -17,7 +17,12 @@ class Connection;
 class RecordSet final
 {
 public:
-    enum class RowState { Unchanged, Appended, Modified };
+    enum class RowState
+    {
+        Unchanged,
+        Appended,
+        Modified
+    };
 
     // `table` is the table that rows are written back to, `key` its AutoNumber column.
     RecordSet(Connection& connection, QString table, QString key = QStringLiteral("id"));

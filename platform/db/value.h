@@ -14,7 +14,16 @@
 class Value final
 {
 public:
-    enum class Kind { Null, Integer, Money, Real, Text, Date, Blob };
+    enum class Kind
+    {
+        Null,
+        Integer,
+        Money,
+        Real,
+        Text,
+        Date,
+        Blob
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}

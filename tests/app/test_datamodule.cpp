@@ -40,11 +40,14 @@ TEST(DataModule, AMissingFileFailsWithoutCreatingOneAndIsTriedAgainLater)
     TDataModule22 dm;
     EXPECT_THROW(dm.DataModuleCreate(), DbError);
     EXPECT_TRUE(dm.skinFile.isEmpty());
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kdb.dll")))) << "no empty database was made";
-    EXPECT_THROW(Query::scalar(dm.ADOConnection1, QStringLiteral("select count(*) from s_user")), DbError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kdb.dll"))))
+        << "no empty database was made";
+    EXPECT_THROW(Query::scalar(dm.ADOConnection1, QStringLiteral("select count(*) from s_user")),
+                 DbError);
     // The file turns up (restored by hand): the next access opens it.
     createDatabase(dir.filePath(QStringLiteral("kdb.dll")));
-    EXPECT_EQ(Query::scalar(dm.ADOConnection1, QStringLiteral("select count(*) from s_user")).toInt(), 1);
+    EXPECT_EQ(
+        Query::scalar(dm.ADOConnection1, QStringLiteral("select count(*) from s_user")).toInt(), 1);
 }
 
 TEST(DataModule, AMissingSettingsRowLeavesTheSkinEmpty)

@@ -10,8 +10,10 @@ class Balances : public DbTest
 protected:
     void SetUp() override
     {
-        db.exec(QStringLiteral("insert into s_zhanghu (id, z_name, z_zero) values (1, '现金', 1000)"));
-        db.exec(QStringLiteral("insert into s_zhanghu (id, z_name, z_zero) values (2, '银行卡', 50.5)"));
+        db.exec(
+            QStringLiteral("insert into s_zhanghu (id, z_name, z_zero) values (1, '现金', 1000)"));
+        db.exec(QStringLiteral(
+            "insert into s_zhanghu (id, z_name, z_zero) values (2, '银行卡', 50.5)"));
         db.exec(QStringLiteral("insert into s_fl_s (id, f_name) values (1, '工资收入')"));
         db.exec(QStringLiteral("insert into s_fl_s (id, f_id, f_name) values (2, 1, '工资')"));
         db.exec(QStringLiteral("insert into s_fl_z (id, f_name) values (1, '餐饮')"));
@@ -20,17 +22,21 @@ protected:
 
     void record(const char* table, int category, const Value& amount, int account)
     {
-        db.exec(QStringLiteral("insert into %1 (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
-                               "values (:c, :a, 1, '', :z, '2024-03-05')")
+        db.exec(QStringLiteral(
+                    "insert into %1 (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                    "values (:c, :a, 1, '', :z, '2024-03-05')")
                     .arg(QString::fromLatin1(table)),
-                {{QStringLiteral("c"), category}, {QStringLiteral("a"), amount}, {QStringLiteral("z"), account}});
+                {{QStringLiteral("c"), category},
+                 {QStringLiteral("a"), amount},
+                 {QStringLiteral("z"), account}});
     }
 
     // "z_yue|z_shouru|..." of one account, Null as <null>.
     QString figures(int account, const char* columns = "z_yue")
     {
         Query q(db.connection());
-        q.setSql(QStringLiteral("select %1 from s_zhanghu where id=:id").arg(QString::fromLatin1(columns)));
+        q.setSql(QStringLiteral("select %1 from s_zhanghu where id=:id")
+                     .arg(QString::fromLatin1(columns)));
         q.bind(QStringLiteral("id"), account);
         q.open();
         QStringList out;
@@ -39,11 +45,15 @@ protected:
         return out.join(u'|');
     }
 
-    Money total() { return db.scalar(QStringLiteral("select sum(z_yue) from s_zhanghu")).toMoney(); }
+    Money total()
+    {
+        return db.scalar(QStringLiteral("select sum(z_yue) from s_zhanghu")).toMoney();
+    }
 };
 
-const char* const allDerived = "z_shouru,z_zhichu,z_jiechu,z_jieru,z_huanc,z_huanr,z_zhuanc,z_zhuanr,z_jie,z_huan,"
-                               "z_zhuangzhang,z_yue";
+const char* const allDerived =
+    "z_shouru,z_zhichu,z_jiechu,z_jieru,z_huanc,z_huanr,z_zhuanc,z_zhuanr,z_jie,z_huan,"
+    "z_zhuangzhang,z_yue";
 
 TEST_F(Balances, AnAccountWithoutRowsKeepsItsOpeningBalance)
 {
@@ -65,10 +75,13 @@ TEST_F(Balances, ATransferMovesMoneyAndLeavesTheTotal)
 {
     RecomputeBalances(db.connection(), true);
     const Money before = total();
-    db.exec(QStringLiteral("insert into s_zhanghuzz (zh1, zh2, zXmoney, zdate) values (1, 2, 100, '2024-03-05')"));
+    db.exec(QStringLiteral(
+        "insert into s_zhanghuzz (zh1, zh2, zXmoney, zdate) values (1, 2, 100, '2024-03-05')"));
     RecomputeBalances(db.connection(), true);
-    EXPECT_EQ(figures(1, "z_zhuanc,z_zhuanr,z_zhuangzhang,z_yue"), QStringLiteral("100|0|-100|900"));
-    EXPECT_EQ(figures(2, "z_zhuanc,z_zhuanr,z_zhuangzhang,z_yue"), QStringLiteral("0|100|100|150.5"));
+    EXPECT_EQ(figures(1, "z_zhuanc,z_zhuanr,z_zhuangzhang,z_yue"),
+              QStringLiteral("100|0|-100|900"));
+    EXPECT_EQ(figures(2, "z_zhuanc,z_zhuanr,z_zhuangzhang,z_yue"),
+              QStringLiteral("0|100|100|150.5"));
     EXPECT_EQ(total(), before);
 }
 
@@ -77,7 +90,8 @@ TEST_F(Balances, BorrowedAndRepaidRaiseTheBalanceByTheDifference)
     db.exec(QStringLiteral("insert into s_jie_r (id, j_chuMoney, z_id) values (1, 500, 1)"));
     db.exec(QStringLiteral("insert into s_jie_r_h (h_jid, h_zid, h_jine) values (1, 1, 200)"));
     RecomputeBalances(db.connection(), true);
-    EXPECT_EQ(figures(1, "z_jieru,z_huanr,z_jie,z_huan,z_yue"), QStringLiteral("500|200|500|-200|1300"));
+    EXPECT_EQ(figures(1, "z_jieru,z_huanr,z_jie,z_huan,z_yue"),
+              QStringLiteral("500|200|500|-200|1300"));
 }
 
 TEST_F(Balances, LentAndCollectedIntoAnotherAccount)
@@ -95,7 +109,8 @@ TEST_F(Balances, OnlyTheHomePageDropsRecordsOfDeletedCategories)
     record("s_shouru", 77, 60, 1); // category 77 was deleted
     record("s_zhichu", 88, 5, 1);
     RecomputeBalances(db.connection(), false);
-    EXPECT_EQ(figures(1, "z_shouru,z_zhichu"), QStringLiteral("100|5")) << "the account page keeps counting them";
+    EXPECT_EQ(figures(1, "z_shouru,z_zhichu"), QStringLiteral("100|5"))
+        << "the account page keeps counting them";
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from s_shouru")).toInt(), 2);
     RecomputeBalances(db.connection(), true);
     EXPECT_EQ(figures(1, "z_shouru,z_zhichu"), QStringLiteral("40|0"));

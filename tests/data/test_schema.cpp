@@ -10,11 +10,16 @@ TEST(Schema, NewDatabaseHoldsTheRequiredRowsOnly)
     TestDb db;
     EXPECT_EQ(db.column(QStringLiteral("select skinx & '|' & isji from sys_sys where id=1")),
               QStringList{QStringLiteral("pskinbag1.dll|0")});
-    EXPECT_EQ(db.column(QStringLiteral("select id & '|' & s_pwd from s_user")), QStringList{QStringLiteral("1|")});
-    for (const char* table : {"s_zhanghu", "s_fl_s", "s_fl_z", "s_shouru", "s_zhichu", "s_zhanghuzz", "s_jie_r",
-                              "s_jie_c", "s_jie_r_h", "s_jie_c_h", "s_yushuan", "s_jihua_s", "s_jihua_z", "s_riji",
-                              "s_ls", "s_renls", "s_jie_ls", "v_shouru", "v_zhichu"})
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt(), 0)
+    EXPECT_EQ(db.column(QStringLiteral("select id & '|' & s_pwd from s_user")),
+              QStringList{QStringLiteral("1|")});
+    for (const char* table :
+         {"s_zhanghu", "s_fl_s", "s_fl_z", "s_shouru", "s_zhichu", "s_zhanghuzz", "s_jie_r",
+          "s_jie_c", "s_jie_r_h", "s_jie_c_h", "s_yushuan", "s_jihua_s", "s_jihua_z", "s_riji",
+          "s_ls", "s_renls", "s_jie_ls", "v_shouru", "v_zhichu"})
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
+                .toInt(),
+            0)
             << table;
 }
 
@@ -22,7 +27,8 @@ TEST(Schema, CategoryNamesAreRequiredAndUniqueOverBothLevels)
 {
     TestDb db;
     db.exec(QStringLiteral("insert into s_fl_z (f_name) values ('餐饮')"));
-    db.exec(QStringLiteral("insert into s_fl_s (f_name) values ('餐饮')")) ; // the other tree is separate
+    db.exec(QStringLiteral(
+        "insert into s_fl_s (f_name) values ('餐饮')")); // the other tree is separate
     const char* refused[] = {
         "insert into s_fl_z (f_id, f_name) values (1, '餐饮')",
         "insert into s_fl_z (f_name) values ('')",
@@ -31,7 +37,8 @@ TEST(Schema, CategoryNamesAreRequiredAndUniqueOverBothLevels)
     };
     for (const char* s : refused)
         EXPECT_THROW(db.exec(QString::fromUtf8(s)), DbError) << s;
-    EXPECT_EQ(db.scalar(QStringLiteral("select f_id from s_fl_z")).toInt(), 0) << "a major takes f_id 0 by default";
+    EXPECT_EQ(db.scalar(QStringLiteral("select f_id from s_fl_z")).toInt(), 0)
+        << "a major takes f_id 0 by default";
 }
 
 TEST(Schema, CreationNeverOverwritesAFile)
@@ -47,6 +54,8 @@ TEST(Schema, DebtsStartUnrepaidAndMoneyDefaultsToZero)
     TestDb db;
     db.exec(QStringLiteral("insert into s_jie_r (j_chuMoney) values (10)"));
     db.exec(QStringLiteral("insert into s_yushuan (f_id) values (1)"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select j_ruMoney from s_jie_r")).toText(), QStringLiteral("0"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select y_money from s_yushuan")).toText(), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select j_ruMoney from s_jie_r")).toText(),
+              QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select y_money from s_yushuan")).toText(),
+              QStringLiteral("0"));
 }

@@ -45,13 +45,20 @@ protected:
                  "insert into s_fl_s (id, f_id, f_name, f_pinyin) values (2, 1, '工资', 'gz')",
                  "insert into s_fl_s (id, f_id, f_name, f_pinyin) values (3, 1, '奖金', null)",
                  // expense per category: 午餐 100, 早餐 50, 晚餐 50, 夜宵 10
-                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (3, 60, 1, 'a', 1, '2024-03-05')",
-                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (3, 40, 1, 'b', 1, '2024-03-06')",
-                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (2, 50, 1, 'c', 1, '2024-03-07')",
-                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (4, 50, 1, 'd', 1, '2024-02-29')",
-                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (5, 10, 1, 'e', 1, '2024-02-01')",
-                 "insert into s_shouru (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (2, 0.1, 1, '', 1, '2024-03-31')",
-                 "insert into s_shouru (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values (2, 0.2, 1, '', 1, '2024-03-01')",
+                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (3, 60, 1, 'a', 1, '2024-03-05')",
+                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (3, 40, 1, 'b', 1, '2024-03-06')",
+                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (2, 50, 1, 'c', 1, '2024-03-07')",
+                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (4, 50, 1, 'd', 1, '2024-02-29')",
+                 "insert into s_zhichu (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (5, 10, 1, 'e', 1, '2024-02-01')",
+                 "insert into s_shouru (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (2, 0.1, 1, '', 1, '2024-03-31')",
+                 "insert into s_shouru (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) "
+                 "values (2, 0.2, 1, '', 1, '2024-03-01')",
              })
             db.exec(QString::fromUtf8(s));
     }
@@ -68,53 +75,83 @@ struct Case
 
 const Case selectCases[] = {
     {"top N keeps rows tied with the N-th",
-     "select top 2 f_name as s_name,sum(s_jine) as xmoney from v_zhichu group by f_name order by sum(s_jine)  desc",
+     "select top 2 f_name as s_name,sum(s_jine) as xmoney from v_zhichu group by f_name order by "
+     "sum(s_jine)  desc",
      {"午餐|100", "早餐|50", "晚餐|50"},
      {},
      true},
     {"top N stops at the first row that differs from the N-th",
-     "select top 3 f_name,sum(s_jine) as xmoney from v_zhichu group by f_name order by sum(s_jine) desc, f_name",
+     "select top 3 f_name,sum(s_jine) as xmoney from v_zhichu group by f_name order by sum(s_jine) "
+     "desc, f_name",
      {"午餐|100", "早餐|50", "晚餐|50"}},
     {"top N ordered by an alias and ascending",
      "select top 1 f_name, sum(s_jine) as xmoney from v_zhichu group by f_name order by xmoney",
      {"夜宵|10"}},
     {"top N of months, newest first",
-     "select top 12 format(s_date,'YYYY-MM') AS s_name,sum(s_jine) as xmoney from v_zhichu group by "
+     "select top 12 format(s_date,'YYYY-MM') AS s_name,sum(s_jine) as xmoney from v_zhichu group "
+     "by "
      "format(s_date,'YYYY-MM') order by format(s_date,'YYYY-MM') desc",
      {"2024-03|150", "2024-02|60"}},
     {"top N without an order is a plain limit", "select top 2 id from s_zhichu", {"1", "2"}},
     {"top 7 dates oldest kept, as the entry page asks",
      "select top 3 sum(s_jine) as aaa ,s_date from s_zhichu  group by s_date order by s_date desc",
      {"50|2024-03-07", "40|2024-03-06", "60|2024-03-05"}},
-    {"DSum is Null when no row qualifies", "select DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&2)", {"<null>"}},
-    {"DSum adds the qualifying rows", "select DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&1)", {"210"}},
-    {"dsum with single quotes and a literal criteria", "select dsum('s_jine','s_shouru','f_fenleiid=2')", {"0.3"}},
+    {"DSum is Null when no row qualifies",
+     "select DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&2)",
+     {"<null>"}},
+    {"DSum adds the qualifying rows",
+     "select DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&1)",
+     {"210"}},
+    {"dsum with single quotes and a literal criteria",
+     "select dsum('s_jine','s_shouru','f_fenleiid=2')",
+     {"0.3"}},
     {"DSum criteria spliced from an outer column, qualified",
-     "select DSum(\"s_jine\",\"s_zhichu\",\"f_fenleiid=\" & s_fl_z.id) from s_fl_z where f_id=1 order by id",
+     "select DSum(\"s_jine\",\"s_zhichu\",\"f_fenleiid=\" & s_fl_z.id) from s_fl_z where f_id=1 "
+     "order by id",
      {"50", "100", "50", "10"}},
     {"DSum criteria with a quoted text value",
-     "select DSum(\"s_jine\",\"v_zhichu\",\"f_name='\" & f_name & \"'\") from s_fl_z where id=3", {"100"}},
-    {"name + quick code joins text", "select f_name from s_fl_s where f_name+f_pinyin like '%gz%'",
+     "select DSum(\"s_jine\",\"v_zhichu\",\"f_name='\" & f_name & \"'\") from s_fl_z where id=3",
+     {"100"}},
+    {"name + quick code joins text",
+     "select f_name from s_fl_s where f_name+f_pinyin like '%gz%'",
      {"工资收入", "工资"}},
-    {"+ with a Null quick code gives Null", "select f_name+f_pinyin from s_fl_s where id=3", {"<null>"}},
-    {"the search never finds a Null quick code", "select f_name from s_fl_s where f_name+f_pinyin like '%奖%'", {}},
-    {"& treats Null as empty text", "select f_name & f_pinyin & '!' from s_fl_s where id=3", {"奖金!"}},
+    {"+ with a Null quick code gives Null",
+     "select f_name+f_pinyin from s_fl_s where id=3",
+     {"<null>"}},
+    {"the search never finds a Null quick code",
+     "select f_name from s_fl_s where f_name+f_pinyin like '%奖%'",
+     {}},
+    {"& treats Null as empty text",
+     "select f_name & f_pinyin & '!' from s_fl_s where id=3",
+     {"奖金!"}},
     {"& of two Nulls is Null", "select f_pinyin & f_pinyin from s_fl_s where id=3", {"<null>"}},
-    {"& writes numbers as plain text", "select 'id=' & id & ';' & s_jine from s_shouru where id=1", {"id=1;0.1"}},
+    {"& writes numbers as plain text",
+     "select 'id=' & id & ';' & s_jine from s_shouru where id=1",
+     {"id=1;0.1"}},
     {"format patterns ignore case",
-     "select count(*) from s_zhichu where format(s_date,'yyyy-mm')=format(#2024-03-01#,'YYYY-MM')", {"3"}},
-    {"format of a whole date", "select format(#2024-3-5#,'yyyy-mm-dd') & ' ' & format(#2024-03-05#,'yyyymmdd')",
+     "select count(*) from s_zhichu where format(s_date,'yyyy-mm')=format(#2024-03-01#,'YYYY-MM')",
+     {"3"}},
+    {"format of a whole date",
+     "select format(#2024-3-5#,'yyyy-mm-dd') & ' ' & format(#2024-03-05#,'yyyymmdd')",
      {"2024-03-05 20240305"}},
     {"date() reads the clock", "select date()", {"2024-03-31"}},
-    {"a month before 31 March is the last day of February", "select DateAdd(\"m\",-1,date())", {"2024-02-29"}},
-    {"last month's figure", "select sum(s_jine) as sysr from v_zhichu where "
-                            "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')",
+    {"a month before 31 March is the last day of February",
+     "select DateAdd(\"m\",-1,date())",
+     {"2024-02-29"}},
+    {"last month's figure",
+     "select sum(s_jine) as sysr from v_zhichu where "
+     "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')",
      {"60"}},
     {"this month's figure",
-     "select sum(s_jine) as bysr from v_zhichu where format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')", {"150"}},
+     "select sum(s_jine) as bysr from v_zhichu where "
+     "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')",
+     {"150"}},
     {"year and month", "select year(s_date), month(s_date) from s_zhichu where id=4", {"2024|2"}},
-    {"date literal compares with the stored day", "select s_other from s_zhichu where s_date=#2024-03-05#", {"a"}},
-    {"date literal range", "select count(*) from s_zhichu where s_date between #2024-02-29# and #2024-03-06#",
+    {"date literal compares with the stored day",
+     "select s_other from s_zhichu where s_date=#2024-03-05#",
+     {"a"}},
+    {"date literal range",
+     "select count(*) from s_zhichu where s_date between #2024-02-29# and #2024-03-06#",
      {"3"}},
     {"between text parameters includes both ends",
      "select s_other from s_zhichu where s_date between :t1 and :t2 order by s_date",
@@ -122,17 +159,26 @@ const Case selectCases[] = {
      {{"t1", "2024-02-29"}, {"t2", "2024-03-06"}}},
     {"double-quoted string literal", "select id from s_fl_z where f_name=\"午餐\"", {"3"}},
     {"a doubled quote inside a double-quoted literal", "select \"a\"\"b\" & 'c''d'", {"a\"bc'd"}},
-    {"iif and isnull", "select iif(isnull(f_pinyin),'无','有') from s_fl_s order by id", {"有", "有", "无"}},
+    {"iif and isnull",
+     "select iif(isnull(f_pinyin),'无','有') from s_fl_s order by id",
+     {"有", "有", "无"}},
     {"table and column names ignore case", "select count(*) from S_FL_Z where F_ID=1", {"4"}},
-    {"not in a sub-select", "select count(*) from s_zhichu where f_fenleiid not in (select id from s_fl_Z where f_id=1)",
+    {"not in a sub-select",
+     "select count(*) from s_zhichu where f_fenleiid not in (select id from s_fl_Z where f_id=1)",
      {"0"}},
     {"a sub-select in FROM with an alias",
-     "select a.dlname, a.xmoney from (select dlname, sum(s_jine) as xmoney from v_zhichu group by dlname) as a",
+     "select a.dlname, a.xmoney from (select dlname, sum(s_jine) as xmoney from v_zhichu group by "
+     "dlname) as a",
      {"餐饮|210"}},
     {"views carry the names of category, major, member and account",
-     "select f_name, dlid, dlname, s_name, z_name from v_zhichu where id=1", {"午餐|1|餐饮|管理员|现金"}},
-    {"money arithmetic in a select is exact", "select s_jine + 0.2 - 0.3 from s_shouru where id=1", {"0"}},
-    {"a day after a date", "select #2024-02-28# + 1, #2024-03-01# - #2024-02-28#", {"2024-02-29|2"}},
+     "select f_name, dlid, dlname, s_name, z_name from v_zhichu where id=1",
+     {"午餐|1|餐饮|管理员|现金"}},
+    {"money arithmetic in a select is exact",
+     "select s_jine + 0.2 - 0.3 from s_shouru where id=1",
+     {"0"}},
+    {"a day after a date",
+     "select #2024-02-28# + 1, #2024-03-01# - #2024-02-28#",
+     {"2024-02-29|2"}},
     {"bracketed names", "select [f_name] from [s_fl_s] where [id]=2", {"工资"}},
 };
 
@@ -154,7 +200,9 @@ TEST_F(Dialect, SelectStatementsMeanWhatTheyMeanInJet)
             }
             EXPECT_EQ(actual, expected) << c.jet;
         } catch (const DbError& e) {
-            ADD_FAILURE() << c.jet << "\n" << e.what() << "\n" << translateJet(QString::fromUtf8(c.jet)).sql.constData();
+            ADD_FAILURE() << c.jet << "\n"
+                          << e.what() << "\n"
+                          << translateJet(QString::fromUtf8(c.jet)).sql.constData();
         }
     }
 }
@@ -168,7 +216,8 @@ TEST_F(Dialect, DateAddAcrossYearEnds)
     };
     for (auto [today, expected] : cases) {
         Clock::setFixedDate(today);
-        EXPECT_EQ(db.scalar(QStringLiteral("select DateAdd(\"m\",-1,date())")).toText(), QString::fromUtf8(expected));
+        EXPECT_EQ(db.scalar(QStringLiteral("select DateAdd(\"m\",-1,date())")).toText(),
+                  QString::fromUtf8(expected));
     }
 }
 
@@ -185,11 +234,12 @@ TEST_F(Dialect, UpdateInnerJoinTouchesOnlyMatchedRows)
 
 TEST_F(Dialect, UpdateInnerJoinCanReadTheJoinedRow)
 {
-    db.exec(QStringLiteral("UPDATE s_zhichu INNER JOIN s_fl_z ON s_fl_z.id=s_zhichu.f_fenleiid "
-                           "SET s_zhichu.s_other = s_fl_z.f_pinyin WHERE s_fl_z.f_id=1 and s_zhichu.s_jine>=50"));
+    db.exec(QStringLiteral(
+        "UPDATE s_zhichu INNER JOIN s_fl_z ON s_fl_z.id=s_zhichu.f_fenleiid "
+        "SET s_zhichu.s_other = s_fl_z.f_pinyin WHERE s_fl_z.f_id=1 and s_zhichu.s_jine>=50"));
     EXPECT_EQ(db.column(QStringLiteral("select s_other from s_zhichu order by id")),
-              (QStringList{QStringLiteral("wc"), QStringLiteral("b"), QStringLiteral("zc"), QStringLiteral("wc"),
-                           QStringLiteral("e")}));
+              (QStringList{QStringLiteral("wc"), QStringLiteral("b"), QStringLiteral("zc"),
+                           QStringLiteral("wc"), QStringLiteral("e")}));
 }
 
 TEST_F(Dialect, DeleteAndFillScratchTables)
@@ -197,16 +247,24 @@ TEST_F(Dialect, DeleteAndFillScratchTables)
     db.exec(QStringLiteral("insert into s_ls (s_date, s_a) values (#2020-01-01#, 1)"));
     db.exec(QStringLiteral("delete * from s_ls"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from s_ls")).toInt(), 0);
-    db.exec(QStringLiteral("insert into s_ls (s_date,s_b) select s_date, sum(s_jine) from s_zhichu where s_date "
-                           "between :t1 and :t2 group by s_date"),
-            {{QStringLiteral("t1"), QStringLiteral("2024-03-01")}, {QStringLiteral("t2"), QStringLiteral("2024-03-31")}});
-    db.exec(QStringLiteral("insert into s_ls (s_date,s_a) select s_date, sum(s_jine) from s_shouru where s_date "
-                           "between :t1 and :t2 group by s_date"),
-            {{QStringLiteral("t1"), QStringLiteral("2024-03-01")}, {QStringLiteral("t2"), QStringLiteral("2024-03-31")}});
-    EXPECT_EQ(rows(db, QStringLiteral("select s_date, sum(s_a) as a, sum(s_b) as b from s_ls group by s_date order by s_date")),
-              (QStringList{QStringLiteral("2024-03-01|0.2|<null>"), QStringLiteral("2024-03-05|<null>|60"),
-                           QStringLiteral("2024-03-06|<null>|40"), QStringLiteral("2024-03-07|<null>|50"),
-                           QStringLiteral("2024-03-31|0.1|<null>")}));
+    db.exec(
+        QStringLiteral(
+            "insert into s_ls (s_date,s_b) select s_date, sum(s_jine) from s_zhichu where s_date "
+            "between :t1 and :t2 group by s_date"),
+        {{QStringLiteral("t1"), QStringLiteral("2024-03-01")},
+         {QStringLiteral("t2"), QStringLiteral("2024-03-31")}});
+    db.exec(
+        QStringLiteral(
+            "insert into s_ls (s_date,s_a) select s_date, sum(s_jine) from s_shouru where s_date "
+            "between :t1 and :t2 group by s_date"),
+        {{QStringLiteral("t1"), QStringLiteral("2024-03-01")},
+         {QStringLiteral("t2"), QStringLiteral("2024-03-31")}});
+    EXPECT_EQ(rows(db, QStringLiteral("select s_date, sum(s_a) as a, sum(s_b) as b from s_ls group "
+                                      "by s_date order by s_date")),
+              (QStringList{
+                  QStringLiteral("2024-03-01|0.2|<null>"), QStringLiteral("2024-03-05|<null>|60"),
+                  QStringLiteral("2024-03-06|<null>|40"), QStringLiteral("2024-03-07|<null>|50"),
+                  QStringLiteral("2024-03-31|0.1|<null>")}));
 }
 
 TEST_F(Dialect, FaultsAreReportedWithTheEnginesMessage)
@@ -224,7 +282,8 @@ TEST_F(Dialect, FaultsAreReportedWithTheEnginesMessage)
             db.column(QString::fromUtf8(jet));
             ADD_FAILURE() << "no error for " << jet;
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << jet << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message)))
+                << jet << ": " << e.what();
         }
     }
 }
@@ -232,7 +291,8 @@ TEST_F(Dialect, FaultsAreReportedWithTheEnginesMessage)
 TEST_F(Dialect, DatesReadBackAsDatesAndMoneyAsMoney)
 {
     Query q(db.connection());
-    q.setSql(QStringLiteral("select s_date, s_jine, sum(s_jine) as total from s_shouru where id=1"));
+    q.setSql(
+        QStringLiteral("select s_date, s_jine, sum(s_jine) as total from s_shouru where id=1"));
     q.open();
     EXPECT_EQ(q.value(0, 0).kind(), Value::Kind::Date);
     EXPECT_EQ(q.value(0, 0).toDate(), QDate(2024, 3, 31));

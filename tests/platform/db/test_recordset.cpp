@@ -12,11 +12,15 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"餐饮", "交通", "居住"})
-            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"), {{QStringLiteral("n"), QString::fromUtf8(name)}});
+            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"),
+                    {{QStringLiteral("n"), QString::fromUtf8(name)}});
         list.open(QStringLiteral("select * from s_fl_z where f_id=0 order by id"));
     }
 
-    QStringList stored() { return db.column(QStringLiteral("select f_name from s_fl_z order by id")); }
+    QStringList stored()
+    {
+        return db.column(QStringLiteral("select f_name from s_fl_z order by id"));
+    }
     QStringList shown()
     {
         QStringList out;
@@ -26,7 +30,8 @@ protected:
     }
 
     RecordSet list{db.connection(), QStringLiteral("s_fl_z")};
-    const QStringList loaded{QStringLiteral("餐饮"), QStringLiteral("交通"), QStringLiteral("居住")};
+    const QStringList loaded{QStringLiteral("餐饮"), QStringLiteral("交通"),
+                             QStringLiteral("居住")};
 };
 
 TEST_F(Batch, AppendEditDeleteAreWrittenTogether)
@@ -37,11 +42,15 @@ TEST_F(Batch, AppendEditDeleteAreWrittenTogether)
     list.setValue(added, QStringLiteral("f_name"), QStringLiteral("娱乐"));
     EXPECT_EQ(stored(), loaded) << "nothing is written before the batch";
     list.applyBatch();
-    EXPECT_EQ(stored(), (QStringList{QStringLiteral("餐饮"), QStringLiteral("出行"), QStringLiteral("娱乐")}));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("餐饮"), QStringLiteral("出行"),
+                                     QStringLiteral("娱乐")}));
     EXPECT_FALSE(list.hasPendingChanges());
     // The appended row knows its new key, and the column default filled f_id.
     const Value id = list.value(2, QStringLiteral("id"));
-    EXPECT_EQ(db.scalar(QStringLiteral("select f_id from s_fl_z where id=:id"), {{QStringLiteral("id"), id}}).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select f_id from s_fl_z where id=:id"),
+                        {{QStringLiteral("id"), id}})
+                  .toInt(),
+              0);
 }
 
 TEST_F(Batch, ARefusedRowRollsBackTheWholeBatch)
@@ -52,13 +61,19 @@ TEST_F(Batch, ARefusedRowRollsBackTheWholeBatch)
         std::function<void(RecordSet&, TestDb&)> make;
     };
     const Fault faults[] = {
-        {"duplicate name", [](RecordSet& l, TestDb&) { l.setValue(l.append(), QStringLiteral("f_name"), QStringLiteral("餐饮")); }},
+        {"duplicate name",
+         [](RecordSet& l, TestDb&) {
+             l.setValue(l.append(), QStringLiteral("f_name"), QStringLiteral("餐饮"));
+         }},
         {"duplicate name in other case",
          [](RecordSet& l, TestDb&) {
              l.setValue(0, QStringLiteral("f_name"), QStringLiteral("abc"));
              l.setValue(1, QStringLiteral("f_name"), QStringLiteral("ABC"));
          }},
-        {"empty name", [](RecordSet& l, TestDb&) { l.setValue(l.append(), QStringLiteral("f_name"), QString()); }},
+        {"empty name",
+         [](RecordSet& l, TestDb&) {
+             l.setValue(l.append(), QStringLiteral("f_name"), QString());
+         }},
         {"name left unset", [](RecordSet& l, TestDb&) { l.append(); }},
         {"row deleted meanwhile",
          [](RecordSet& l, TestDb& d) {
@@ -85,7 +100,8 @@ TEST_F(Batch, ARefusedRowRollsBackTheWholeBatch)
         // Put the table back for the next case.
         db.exec(QStringLiteral("delete from s_fl_z"));
         for (const QString& n : loaded)
-            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"), {{QStringLiteral("n"), n}});
+            db.exec(QStringLiteral("insert into s_fl_z (f_name) values (:n)"),
+                    {{QStringLiteral("n"), n}});
     }
 }
 
@@ -106,7 +122,8 @@ TEST_F(Batch, ANameFreedByADeleteCanBeTakenInTheSameBatch)
     list.remove(0);
     list.setValue(list.append(), QStringLiteral("f_name"), QStringLiteral("餐饮"));
     list.applyBatch();
-    EXPECT_EQ(stored(), (QStringList{QStringLiteral("交通"), QStringLiteral("居住"), QStringLiteral("餐饮")}));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("交通"), QStringLiteral("居住"),
+                                     QStringLiteral("餐饮")}));
 }
 
 TEST_F(Batch, KeysAndShownOnlyColumnsAreNotWritable)
@@ -128,7 +145,8 @@ TEST_F(Batch, LookupShowsTheNameForAnId)
     transfers.addLookup(QStringLiteral("zh2"), QStringLiteral("select id, z_name from s_zhanghu"));
     transfers.open(QStringLiteral("select * from s_zhanghuzz"));
     EXPECT_EQ(transfers.lookupText(0, QStringLiteral("zh1")), QStringLiteral("现金"));
-    EXPECT_EQ(transfers.lookupText(0, QStringLiteral("zh2")), QString()) << "an id with no account shows nothing";
+    EXPECT_EQ(transfers.lookupText(0, QStringLiteral("zh2")), QString())
+        << "an id with no account shows nothing";
     EXPECT_EQ(transfers.lookupList(QStringLiteral("zh1")).size(), 1u);
     EXPECT_EQ(transfers.value(0, QStringLiteral("zXmoney")).toMoney(), Money::fromInt(5));
 }
@@ -145,7 +163,8 @@ TEST_F(Batch, MoneyAndDatesRoundTrip)
     plans.reopen();
     EXPECT_EQ(plans.value(0, QStringLiteral("j_sdate")).toDate(), QDate(2024, 2, 29));
     EXPECT_EQ(plans.value(0, QStringLiteral("j_jine")).toMoney(), Money::fromUnits(123456789));
-    EXPECT_EQ(plans.value(0, QStringLiteral("j_wcjine")).toMoney(), Money()) << "default 0 for an unset amount";
+    EXPECT_EQ(plans.value(0, QStringLiteral("j_wcjine")).toMoney(), Money())
+        << "default 0 for an unset amount";
 }
 
 } // namespace
