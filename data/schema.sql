@@ -206,26 +206,26 @@ CREATE TABLE s_jie_ls (
 );
 
 -- One row per record with the names of its category, major category, member and
--- account. Outer joins: a record stays listed (and counted) when a name is gone.
+-- account. The names are looked up by sub-selects rather than joins, so a statement
+-- that only sums amounts reads the record table alone; a record whose category,
+-- member or account is gone is still listed, with a Null name.
 CREATE VIEW v_shouru AS
 SELECT r.id AS id, r.s_date AS s_date, r.s_jine AS s_jine, r.s_other AS s_other,
-       c.f_name AS f_name, c.f_id AS dlid, m.f_name AS dlname,
-       u.s_name AS s_name, a.z_name AS z_name
-FROM s_shouru AS r
-LEFT JOIN s_fl_s AS c ON c.id = r.f_fenleiid
-LEFT JOIN s_fl_s AS m ON m.id = c.f_id
-LEFT JOIN s_user AS u ON u.id = r.s_userid
-LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid;
+       (SELECT c.f_name FROM s_fl_s AS c WHERE c.id = r.f_fenleiid) AS f_name,
+       (SELECT c.f_id FROM s_fl_s AS c WHERE c.id = r.f_fenleiid) AS dlid,
+       (SELECT m.f_name FROM s_fl_s AS c JOIN s_fl_s AS m ON m.id = c.f_id WHERE c.id = r.f_fenleiid) AS dlname,
+       (SELECT u.s_name FROM s_user AS u WHERE u.id = r.s_userid) AS s_name,
+       (SELECT a.z_name FROM s_zhanghu AS a WHERE a.id = r.s_zhanghuid) AS z_name
+FROM s_shouru AS r;
 
 CREATE VIEW v_zhichu AS
 SELECT r.id AS id, r.s_date AS s_date, r.s_jine AS s_jine, r.s_other AS s_other,
-       c.f_name AS f_name, c.f_id AS dlid, m.f_name AS dlname,
-       u.s_name AS s_name, a.z_name AS z_name
-FROM s_zhichu AS r
-LEFT JOIN s_fl_z AS c ON c.id = r.f_fenleiid
-LEFT JOIN s_fl_z AS m ON m.id = c.f_id
-LEFT JOIN s_user AS u ON u.id = r.s_userid
-LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid;
+       (SELECT c.f_name FROM s_fl_z AS c WHERE c.id = r.f_fenleiid) AS f_name,
+       (SELECT c.f_id FROM s_fl_z AS c WHERE c.id = r.f_fenleiid) AS dlid,
+       (SELECT m.f_name FROM s_fl_z AS c JOIN s_fl_z AS m ON m.id = c.f_id WHERE c.id = r.f_fenleiid) AS dlname,
+       (SELECT u.s_name FROM s_user AS u WHERE u.id = r.s_userid) AS s_name,
+       (SELECT a.z_name FROM s_zhanghu AS a WHERE a.id = r.s_zhanghuid) AS z_name
+FROM s_zhichu AS r;
 
 -- The rows the program needs before its first run.
 INSERT INTO sys_sys (id, skinx, isuser, ispwd, isji) VALUES (1, 'pskinbag1.dll', '', '', 0);

@@ -260,6 +260,18 @@ void formatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, textOf(argv[0]));
 }
 
+// The first day of a "YYYY-MM" month key, and the first day of the month after; Null
+// for anything that is not such a key (it equals no formatted day either).
+template <int MonthsAhead> void monthBoundFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+        return sqlite3_result_null(ctx);
+    const QDate first = QDate::fromString(textOf(argv[0]) + QStringLiteral("-01"), Qt::ISODate);
+    if (!first.isValid() || textOf(argv[0]).size() != 7)
+        return sqlite3_result_null(ctx);
+    resultDate(ctx, first.addMonths(MonthsAhead));
+}
+
 // ---- operators --------------------------------------------------------------------
 
 void isNullFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -388,6 +400,8 @@ void registerJetFunctions(sqlite3* db)
     registerScalar(db, "jet_day", 1, datePartFn<2>);
     registerScalar(db, "jet_dateadd", 3, dateAddFn);
     registerScalar(db, "jet_format", 2, formatFn);
+    registerScalar(db, "jet_month_first", 1, monthBoundFn<0>);
+    registerScalar(db, "jet_month_next", 1, monthBoundFn<1>);
     registerScalar(db, "jet_isnull", 1, isNullFn);
     registerScalar(db, "jet_concat", 2, concatFn);
     registerScalar(db, "jet_add", 2, addFn);

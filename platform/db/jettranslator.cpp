@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -492,11 +493,67 @@ QString joinPieces(const QStringList& pieces)
     return out;
 }
 
+// Whether a run of nodes holds no column: only literals, parameters and calls.
+bool isConstant(View seq)
+{
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.type == Tok::Quoted || n.type == Tok::Raw)
+            return false;
+        if (n.type == Tok::Word && !(i + 1 < seq.size() && seq[i + 1].type == Tok::Group))
+            return false;
+        if (n.type == Tok::Group && !isConstant(n.children))
+            return false;
+    }
+    return true;
+}
+
+// "format(col,'yyyy-mm')=<constant>" compares a stored day with a month. As a range on
+// the day (first of the month up to the first of the next) it gives the same rows and
+// lets the day's index answer, instead of formatting every row.
+std::optional<QString> monthComparisonAsRange(View seq, size_t& i)
+{
+    if (i + 3 >= seq.size() || !seq[i].isWord(u"format") || seq[i + 1].type != Tok::Group ||
+        !seq[i + 2].isOp(u"="))
+        return std::nullopt;
+    View inside = seq[i + 1].children;
+    const bool columnThenMonth =
+        (inside.size() == 3 || inside.size() == 5) && inside.back().type == Tok::String &&
+        inside.back().text.compare(u"yyyy-mm", Qt::CaseInsensitive) == 0 &&
+        inside[inside.size() - 2].type == Tok::Comma && inside[0].type == Tok::Word &&
+        !isKeyword(inside[0]) &&
+        (inside.size() == 3 || (inside[1].type == Tok::Dot && inside[2].type == Tok::Word));
+    if (!columnThenMonth)
+        return std::nullopt;
+    // The other side: one call, string or parameter, ending the comparison.
+    size_t end = i + 3;
+    if (seq[end].type == Tok::Word && end + 1 < seq.size() && seq[end + 1].type == Tok::Group)
+        end += 2;
+    else if (seq[end].type == Tok::String || seq[end].type == Tok::Param)
+        end += 1;
+    else
+        return std::nullopt;
+    if (end < seq.size() && (isBinaryOp(seq[end]) || seq[end].type == Tok::Dot))
+        return std::nullopt;
+    View month = seq.subspan(i + 3, end - i - 3);
+    if (!isConstant(month))
+        return std::nullopt;
+    const QString column = emitSeq(inside.first(inside.size() - 2));
+    const QString key = emitSeq(month);
+    i = end;
+    return QStringLiteral("(%1 >= jet_month_first(%2) AND %1 < jet_month_next(%2))")
+        .arg(column, key);
+}
+
 QString emitSeq(View seq)
 {
     QStringList pieces;
     size_t i = 0;
     while (i < seq.size()) {
+        if (auto range = monthComparisonAsRange(seq, i)) {
+            pieces << *range;
+            continue;
+        }
         if (!startsOperand(seq, i)) {
             const Node& n = seq[i++];
             if (n.type != Tok::Semicolon)
@@ -733,8 +790,9 @@ JetTranslation translateJetUncached(const QString& jet)
         sql = translateInsert(seq);
     } else {
         sql = emitSeq(seq);
-        out.returnsRows = first.isWord(u"pragma") || first.isWord(u"with") ||
-                          first.isWord(u"values") || first.type == Tok::Group;
+        out.returnsRows = first.isWord(u"pragma") || first.isWord(u"explain") ||
+                          first.isWord(u"with") || first.isWord(u"values") ||
+                          first.type == Tok::Group;
     }
     out.sql = sql.toUtf8();
     return out;

@@ -146,6 +146,22 @@ const Case selectCases[] = {
      "select sum(s_jine) as bysr from v_zhichu where "
      "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')",
      {"150"}},
+    {"a month key as a parameter",
+     "select count(*) from s_zhichu where format(s_date,'YYYY-MM')=:m",
+     {"2"},
+     {{"m", "2024-02"}}},
+    {"a text that is no month key matches nothing",
+     "select count(*) from s_zhichu where format(s_date,'yyyy-mm')='2024-2'",
+     {"0"}},
+    {"a month comparison among other conditions",
+     "select count(*) from s_zhichu where s_jine>20 and "
+     "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm') and "
+     "s_other<>'a'",
+     {"2"}},
+    {"a month compared with a column is compared row by row",
+     "select count(*) from s_zhichu, s_shouru where "
+     "format(s_zhichu.s_date,'yyyy-mm')=format(s_shouru.s_date,'yyyy-mm')",
+     {"6"}},
     {"year and month", "select year(s_date), month(s_date) from s_zhichu where id=4", {"2024|2"}},
     {"date literal compares with the stored day",
      "select s_other from s_zhichu where s_date=#2024-03-05#",
