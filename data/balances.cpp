@@ -1,5 +1,6 @@
 #include "balances.h"
 
+#include "db/connection.h"
 #include "db/query.h"
 
 #include <QStringList>
@@ -42,18 +43,51 @@ const QStringList sums = {
 };
 } // namespace
 
+namespace {
+void keepWhatWasWritten(Connection& connection)
+{
+    try {
+        connection.commit();
+    } catch (...) {
+        // The engine gave up the transaction itself (a full disk, say): nothing to keep.
+        try {
+            connection.rollback();
+        } catch (...) {
+        }
+    }
+}
+} // namespace
+
+QStringList balanceStatements(bool withOrphanCleanup)
+{
+    QStringList statements;
+    if (withOrphanCleanup)
+        statements << orphanCleanup;
+    statements << (withOrphanCleanup ? homeReset : accountReset);
+    statements << sums;
+    return statements;
+}
+
 void RecomputeBalances(Connection& connection, bool withOrphanCleanup)
 {
     // One query object, its text replaced before each statement, as the pages do.
     Query ADO_sum(connection);
-    auto run = [&](const QString& statement) {
-        ADO_sum.setSql(statement);
-        ADO_sum.execute();
-    };
-    if (withOrphanCleanup)
-        for (const QString& s : orphanCleanup)
-            run(s);
-    run(withOrphanCleanup ? homeReset : accountReset);
-    for (const QString& s : sums)
-        run(s);
+    // One transaction spares a disk sync per statement. When a statement fails, what the
+    // statements before it wrote is committed all the same, exactly as if each had been
+    // written on its own; the failing statement itself changed nothing.
+    const bool ownTransaction = !connection.inTransaction();
+    if (ownTransaction)
+        connection.beginTransaction();
+    try {
+        for (const QString& statement : balanceStatements(withOrphanCleanup)) {
+            ADO_sum.setSql(statement);
+            ADO_sum.execute();
+        }
+    } catch (...) {
+        if (ownTransaction)
+            keepWhatWasWritten(connection);
+        throw;
+    }
+    if (ownTransaction)
+        connection.commit();
 }

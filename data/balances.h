@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class Connection;
 
 // Rewrites every derived column of s_zhanghu from the records, debts, repayments and
@@ -8,3 +10,7 @@ class Connection;
 // after another without a transaction: the first that fails stops the sequence and
 // its DbError reaches the caller; the next full run repairs every column.
 void RecomputeBalances(Connection& connection, bool withOrphanCleanup);
+
+// The statements RecomputeBalances runs, in order (the home page's sequence when
+// `withOrphanCleanup`, the account page's otherwise).
+QStringList balanceStatements(bool withOrphanCleanup);

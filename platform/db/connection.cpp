@@ -73,7 +73,7 @@ void Connection::beginTransaction()
 void Connection::commit()
 {
     execScript("COMMIT");
-    m_inTransaction = false;
+    m_inTransaction = m_db && !sqlite3_get_autocommit(m_db);
 }
 
 void Connection::rollback()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -751,7 +752,18 @@ QString translateDelete(View seq)
     const int fromAt = findWord(seq, u"from");
     if (fromAt < 0)
         fail(QStringLiteral("DELETE 缺少 FROM"));
-    return QStringLiteral("DELETE ") + emitSeq(seq.subspan(fromAt));
+    View rest = seq.subspan(fromAt);
+    const int whereAt = findWord(rest, u"where");
+    const bool hasSubSelect = whereAt == 2 && std::any_of(rest.begin() + whereAt, rest.end(), [](const Node& n) {
+                                  return n.type == Tok::Group && !n.children.empty() && n.children[0].isWord(u"select");
+                              });
+    if (!hasSubSelect)
+        return QStringLiteral("DELETE ") + emitSeq(rest);
+    // SQLite reads the whole table for a one-pass delete with a sub-select ("not in
+    // (select id from ...)"); choosing the rows first lets a covering index answer.
+    const QString table = emitAtom(rest[1]);
+    return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2)")
+        .arg(table, emitSeq(rest.subspan(whereAt + 1)));
 }
 
 QString translateInsert(View seq)

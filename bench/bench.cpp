@@ -1,0 +1,504 @@
+// vormel-bench [--max N] [--explain]: times the database layer against plain SQLite on
+// demo books of 10,000, 100,000 and 1,000,000 records (up to N), with "today" pinned:
+//   RecomputeBalances(connection, true) through the layer, against the same account
+//     figures written by hand-made SQLite statements;
+//   the eight figures of the home page through Query, statement by statement as the
+//     page runs them, against one hand-made SQLite query over the base tables;
+//   translateJetUncached over those statements (microseconds per statement).
+// Each figure is the median of several runs after one warm-up. The layer's and the
+// hand-made figures are compared once per size; a difference prints a warning.
+// --explain adds, per size, each statement's translation, query plan and median time.
+#include "balances.h"
+#include "demogenerator.h"
+#include "schema.h"
+
+#include "core/clock.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/jettranslator.h"
+#include "db/query.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clk = std::chrono::steady_clock;
+
+const QDate benchToday(2026, 12, 12);
+constexpr std::uint64_t benchSeed = 20261212;
+
+// The home page's figures, exactly as it runs them.
+const QStringList dashboard = {
+    QStringLiteral("select sum(s_jine) as sr from v_shouru"),
+    QStringLiteral("select sum(s_jine) as zc from v_zhichu"),
+    QStringLiteral("select sum(j_yuMoney) as jr from s_jie_r"),
+    QStringLiteral("select sum(j_yuMoney) as jc from s_jie_c"),
+    QStringLiteral("select sum(s_jine) as bysr from v_shouru where "
+                   "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')"),
+    QStringLiteral("select sum(s_jine) as bysr from v_zhichu where "
+                   "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')"),
+    QStringLiteral("select sum(s_jine) as sysr from v_shouru where "
+                   "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')"),
+    QStringLiteral("select sum(s_jine) as sysr from v_zhichu where "
+                   "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')"),
+};
+
+// The same eight figures by hand: built-in sum over the base tables (each record
+// joins at most one category, member and account, so the views add no rows), the
+// months as ranges of the s_date index.
+const char* const floorDashboard =
+    "SELECT (SELECT sum(s_jine) FROM s_shouru), (SELECT sum(s_jine) FROM s_zhichu),"
+    " (SELECT sum(j_yuMoney) FROM s_jie_r), (SELECT sum(j_yuMoney) FROM s_jie_c),"
+    " (SELECT sum(s_jine) FROM s_shouru WHERE s_date >= ?1 AND s_date < ?2),"
+    " (SELECT sum(s_jine) FROM s_zhichu WHERE s_date >= ?1 AND s_date < ?2),"
+    " (SELECT sum(s_jine) FROM s_shouru WHERE s_date >= ?3 AND s_date < ?1),"
+    " (SELECT sum(s_jine) FROM s_zhichu WHERE s_date >= ?3 AND s_date < ?1)";
+
+// The account figures by hand. The clean-up of records without a category visits
+// each distinct category id once (a loose scan of the category index: a few dozen
+// seeks) instead of every record; then every derived column is written by one UPDATE
+// from per-account sums read off the covering indexes, each sum computed once.
+const char* const floorOrphans[] = {
+    "WITH RECURSIVE k(v) AS (SELECT min(f_fenleiid) FROM s_shouru UNION ALL"
+    " SELECT (SELECT min(f_fenleiid) FROM s_shouru WHERE f_fenleiid > v) FROM k WHERE v IS NOT "
+    "NULL)"
+    " DELETE FROM s_shouru WHERE f_fenleiid IN (SELECT v FROM k WHERE v NOT IN (SELECT id FROM "
+    "s_fl_s))",
+    "WITH RECURSIVE k(v) AS (SELECT min(f_fenleiid) FROM s_zhichu UNION ALL"
+    " SELECT (SELECT min(f_fenleiid) FROM s_zhichu WHERE f_fenleiid > v) FROM k WHERE v IS NOT "
+    "NULL)"
+    " DELETE FROM s_zhichu WHERE f_fenleiid IN (SELECT v FROM k WHERE v NOT IN (SELECT id FROM "
+    "s_fl_z))",
+};
+const char* const floorFigures =
+    "WITH t AS MATERIALIZED (SELECT a.id AS id,"
+    " coalesce((SELECT sum(s_jine) FROM s_shouru WHERE s_zhanghuid = a.id), 0) AS sr,"
+    " coalesce((SELECT sum(s_jine) FROM s_zhichu WHERE s_zhanghuid = a.id), 0) AS zc,"
+    " coalesce((SELECT sum(j_chuMoney) FROM s_jie_c WHERE z_id = a.id), 0) AS jc,"
+    " coalesce((SELECT sum(j_chuMoney) FROM s_jie_r WHERE z_id = a.id), 0) AS jr,"
+    " coalesce((SELECT sum(h_jine) FROM s_jie_c_h WHERE h_zid = a.id), 0) AS hc,"
+    " coalesce((SELECT sum(h_jine) FROM s_jie_r_h WHERE h_zid = a.id), 0) AS hr,"
+    " coalesce((SELECT sum(zXmoney) FROM s_zhanghuzz WHERE zh1 = a.id), 0) AS zzc,"
+    " coalesce((SELECT sum(zXmoney) FROM s_zhanghuzz WHERE zh2 = a.id), 0) AS zzr"
+    " FROM s_zhanghu AS a)"
+    " UPDATE s_zhanghu SET z_shouru = t.sr, z_zhichu = t.zc, z_jiechu = t.jc, z_jieru = t.jr,"
+    " z_huanc = t.hc, z_huanr = t.hr, z_zhuanc = t.zzc, z_zhuanr = t.zzr,"
+    " z_jie = t.jr - t.jc, z_huan = t.hc - t.hr, z_zhuangzhang = t.zzr - t.zzc,"
+    " z_yue = z_zero + t.sr - t.zc + (t.jr - t.jc) + (t.hc - t.hr) + (t.zzr - t.zzc)"
+    " FROM t WHERE t.id = s_zhanghu.id";
+
+// Before each timed run the figures are made stale, as after a new record, so that
+// every way of writing them has something to write (SQLite skips rewriting a row
+// whose content is unchanged).
+const char* const staleFigures = "UPDATE s_zhanghu SET z_yue = -1";
+const char* const allStale =
+    "UPDATE s_zhanghu SET z_shouru = -1, z_zhichu = -1, z_jiechu = -1, z_jieru = -1,"
+    " z_huanc = -1, z_huanr = -1, z_zhuanc = -1, z_zhuanr = -1, z_jie = -1, z_huan = -1,"
+    " z_zhuangzhang = -1, z_yue = -1";
+
+const char* const accountColumns =
+    "SELECT id, z_shouru, z_zhichu, z_jiechu, z_jieru, z_huanc, z_huanr, z_zhuanc,"
+    " z_zhuanr, z_jie, z_huan, z_zhuangzhang, z_yue FROM s_zhanghu ORDER BY id";
+
+double msSince(Clk::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clk::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// One warm-up, then the median of `runs` timed runs, in milliseconds; `before` runs
+// untimed ahead of each.
+double timeMedian(int runs, const std::function<void()>& f,
+                  const std::function<void()>& before = {})
+{
+    if (before)
+        before();
+    f();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        const auto start = Clk::now();
+        f();
+        times.push_back(msSince(start));
+    }
+    return median(times);
+}
+
+// Figures compared at a cent: the layer sums exactly, SQLite's sum() in doubles.
+std::int64_t cents(double v)
+{
+    return std::llround(v * 100.0);
+}
+
+class RawDb final
+{
+public:
+    explicit RawDb(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    ~RawDb()
+    {
+        for (sqlite3_stmt* s : m_statements)
+            sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    sqlite3* handle() { return m_db; }
+
+    // Prepared once and kept, as the layer keeps its statements.
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(": ") +
+                          QString::fromUtf8(sql));
+        m_statements.push_back(stmt);
+        return stmt;
+    }
+    void run(sqlite3_stmt* stmt)
+    {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    // Every row of a query, each column as a double.
+    std::vector<std::vector<double>> rows(const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        std::vector<std::vector<double>> out;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<double> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row.push_back(sqlite3_column_double(stmt, c));
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+};
+
+struct Row
+{
+    std::int64_t size;
+    std::string measurement;
+    std::string unit;
+    double layer;
+    double floor; // < 0: none
+};
+
+void printTable(const std::vector<Row>& rows)
+{
+    std::printf("%-9s %-34s %-4s %12s %12s %8s\n", "records", "measurement", "unit", "layer",
+                "floor", "ratio");
+    for (const Row& r : rows) {
+        const int decimals = r.unit == "us" ? 2 : 3;
+        if (r.floor >= 0)
+            std::printf("%-9lld %-34s %-4s %12.*f %12.*f %8.1f\n", static_cast<long long>(r.size),
+                        r.measurement.c_str(), r.unit.c_str(), decimals, r.layer, decimals, r.floor,
+                        r.layer / r.floor);
+        else
+            std::printf("%-9lld %-34s %-4s %12.*f %12s %8s\n", static_cast<long long>(r.size),
+                        r.measurement.c_str(), r.unit.c_str(), decimals, r.layer, "-", "-");
+    }
+}
+
+QString oneLine(const QString& s)
+{
+    return s.simplified();
+}
+
+void explain(Connection& connection, RawDb& raw, int runs)
+{
+    std::printf("\n## statements through the layer (median of %d runs, every account figure stale "
+                "before each)\n",
+                runs);
+    QStringList statements = balanceStatements(true);
+    statements << dashboard;
+    for (const QString& jet : statements) {
+        const JetTranslation t = translateJet(jet);
+        Query q(connection);
+        q.setSql(jet);
+        const double ms = timeMedian(
+            runs,
+            [&] {
+                if (t.returnsRows)
+                    q.open();
+                else
+                    q.execute();
+            },
+            [&] { connection.execScript(allStale); });
+        std::printf("\n%.3f ms  %s\n  -> %s\n", ms, oneLine(jet).toUtf8().constData(),
+                    t.sql.constData());
+        sqlite3_stmt* plan = nullptr;
+        const QByteArray sql = "EXPLAIN QUERY PLAN " + t.sql;
+        if (sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &plan, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                std::printf("     %s\n",
+                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        }
+        sqlite3_finalize(plan);
+    }
+    std::printf("\n## the hand-made statements\n");
+    std::vector<const char*> handMade(std::begin(floorOrphans), std::end(floorOrphans));
+    handMade.push_back(floorFigures);
+    handMade.push_back(floorDashboard);
+    for (const char* sql : handMade) {
+        std::printf("\n%s\n", sql);
+        sqlite3_stmt* plan = nullptr;
+        const std::string text = std::string("EXPLAIN QUERY PLAN ") + sql;
+        if (sqlite3_prepare_v2(raw.handle(), text.c_str(), -1, &plan, nullptr) == SQLITE_OK)
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                std::printf("     %s\n",
+                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+    }
+
+    // Where the time of RecomputeBalances goes: the commit after each statement, and
+    // the clean-up's scan of the whole tables.
+    std::printf("\n## RecomputeBalances(connection, true), taken apart (median of %d runs)\n",
+                runs);
+    auto stale = [&] { connection.execScript(staleFigures); };
+    std::printf("%10.3f ms  as it runs (each statement commits)\n",
+                timeMedian(
+                    runs, [&] { RecomputeBalances(connection, true); }, stale));
+    std::printf("%10.3f ms  the same inside one transaction\n",
+                timeMedian(
+                    runs,
+                    [&] {
+                        TransactionGuard transaction(connection);
+                        RecomputeBalances(connection, true);
+                        transaction.commit();
+                    },
+                    stale));
+    const QStringList cleanup = balanceStatements(true).mid(0, 2);
+    std::printf("%10.3f ms  its two clean-up DELETEs alone\n", timeMedian(runs, [&] {
+                    for (const QString& s : cleanup)
+                        Query::exec(connection, s);
+                }));
+    const char* const byIndex[] = {
+        "DELETE FROM s_shouru WHERE rowid IN (SELECT rowid FROM s_shouru WHERE f_fenleiid NOT IN "
+        "(SELECT id FROM s_fl_s))",
+        "DELETE FROM s_zhichu WHERE rowid IN (SELECT rowid FROM s_zhichu WHERE f_fenleiid NOT IN "
+        "(SELECT id FROM s_fl_z))",
+    };
+    std::vector<sqlite3_stmt*> byIndexStatements;
+    for (const char* sql : byIndex)
+        byIndexStatements.push_back(raw.prepare(sql));
+    std::printf("%10.3f ms  the clean-up as DELETE ... WHERE rowid IN (SELECT rowid ...) (covering "
+                "index scan)\n",
+                timeMedian(runs, [&] {
+                    for (sqlite3_stmt* s : byIndexStatements)
+                        raw.run(s);
+                }));
+    for (const char* sql : byIndex) {
+        std::printf("  %s\n", sql);
+        sqlite3_stmt* plan = nullptr;
+        const std::string text = std::string("EXPLAIN QUERY PLAN ") + sql;
+        if (sqlite3_prepare_v2(raw.handle(), text.c_str(), -1, &plan, nullptr) == SQLITE_OK)
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                std::printf("     %s\n",
+                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+    }
+    std::printf("\n");
+}
+
+void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw DbError(QStringLiteral("no temporary folder"));
+    const QString path = dir.filePath(QStringLiteral("kdb.dll"));
+    createDatabase(path);
+    Connection connection;
+    connection.open(path);
+    const auto generated = Clk::now();
+    fillDemoDatabase(connection, {size, benchSeed});
+    std::printf("# %lld records generated in %.2f s\n", static_cast<long long>(size),
+                msSince(generated) / 1000.0);
+    std::fflush(stdout);
+
+    RawDb raw(path);
+    const int runs = size >= 1000000 ? 5 : 15;
+
+    // a) account figures, with and without the home page's clean-up
+    std::vector<sqlite3_stmt*> orphans;
+    for (const char* sql : floorOrphans)
+        orphans.push_back(raw.prepare(sql));
+    sqlite3_stmt* figures = raw.prepare(floorFigures);
+    sqlite3_stmt* rawStale = raw.prepare(staleFigures);
+    auto byHand = [&](bool home) {
+        if (home)
+            for (sqlite3_stmt* s : orphans)
+                raw.run(s);
+        raw.run(figures);
+    };
+    for (const bool home : {true, false}) {
+        const double layer = timeMedian(
+            runs, [&] { RecomputeBalances(connection, home); },
+            [&] { connection.execScript(staleFigures); });
+        const double hand = timeMedian(
+            runs, [&] { byHand(home); }, [&] { raw.run(rawStale); });
+        rows.push_back({size,
+                        home ? "RecomputeBalances, home page" : "RecomputeBalances, account page",
+                        "ms", layer, hand});
+    }
+    // Both ways from every figure stale, with a record whose category is gone.
+    sqlite3_stmt* orphan = raw.prepare(
+        "INSERT INTO s_zhichu (f_fenleiid, s_jine, s_userid, s_other, s_zhanghuid, s_date)"
+        " VALUES (-1, 12.34, 1, '', 1, '2026-12-01')");
+    sqlite3_stmt* rawAllStale = raw.prepare(allStale);
+    raw.run(orphan);
+    raw.run(rawAllStale);
+    RecomputeBalances(connection, true);
+    const auto layerFigures = raw.rows(accountColumns);
+    raw.run(orphan);
+    raw.run(rawAllStale);
+    byHand(true);
+    const auto handFigures = raw.rows(accountColumns);
+    bool same =
+        layerFigures.size() == handFigures.size() &&
+        raw.rows("SELECT count(*) FROM s_zhichu WHERE f_fenleiid = -1").front().front() == 0;
+    for (size_t r = 0; same && r < layerFigures.size(); ++r)
+        for (size_t c = 0; c < layerFigures[r].size(); ++c)
+            same = same && cents(layerFigures[r][c]) == cents(handFigures[r][c]);
+    if (!same)
+        std::printf("WARNING: %lld records: RecomputeBalances and the hand-made statements write "
+                    "different figures\n",
+                    static_cast<long long>(size));
+
+    // b) the home page's eight figures
+    std::vector<double> layerSums(dashboard.size());
+    Query query(connection);
+    const double layerDashboard = timeMedian(runs, [&] {
+        for (qsizetype i = 0; i < dashboard.size(); ++i) {
+            query.setSql(dashboard[i]);
+            query.open();
+            layerSums[size_t(i)] = query.value(0, 0).toMoney().toDouble();
+        }
+    });
+    std::vector<double> floorSums(8);
+    sqlite3_stmt* sums = raw.prepare(floorDashboard);
+    const double floorDashboardMs = timeMedian(runs, [&] {
+        const QDate today = Clock::today();
+        const QDate thisMonth(today.year(), today.month(), 1);
+        const QByteArray from = thisMonth.toString(Qt::ISODate).toUtf8();
+        const QByteArray to = thisMonth.addMonths(1).toString(Qt::ISODate).toUtf8();
+        const QByteArray before = thisMonth.addMonths(-1).toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(sums, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(sums, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(sums, 3, before.constData(), int(before.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(sums) == SQLITE_ROW)
+            for (int c = 0; c < 8; ++c)
+                floorSums[size_t(c)] = sqlite3_column_double(sums, c);
+        sqlite3_reset(sums);
+    });
+    for (size_t i = 0; i < floorSums.size(); ++i)
+        if (cents(layerSums[i]) != cents(floorSums[i]))
+            std::printf("WARNING: %lld records: home figure %zu: layer %.2f, by hand %.2f\n",
+                        static_cast<long long>(size), i + 1, layerSums[i], floorSums[i]);
+    rows.push_back(
+        {size, "home page figures (8 statements)", "ms", layerDashboard, floorDashboardMs});
+
+    // c) translation
+    QStringList statements = dashboard;
+    for (const QString& s : balanceStatements(true) + balanceStatements(false))
+        if (!statements.contains(s))
+            statements << s;
+    constexpr int repeat = 200;
+    std::vector<double> perStatement;
+    for (const QString& s : statements) {
+        const double ms = timeMedian(runs, [&] {
+            for (int i = 0; i < repeat; ++i)
+                translateJetUncached(s);
+        });
+        perStatement.push_back(ms * 1000.0 / repeat);
+    }
+    double mean = 0;
+    for (double us : perStatement)
+        mean += us;
+    mean /= double(perStatement.size());
+    rows.push_back({size, "translate, mean of " + std::to_string(statements.size()) + " statements",
+                    "us", mean, -1});
+    const auto slowest = std::max_element(perStatement.begin(), perStatement.end());
+    rows.push_back({size, "translate, slowest statement", "us", *slowest, -1});
+    std::printf("# slowest translation: %s\n",
+                oneLine(statements[slowest - perStatement.begin()]).toUtf8().constData());
+
+    if (withExplain)
+        explain(connection, raw, runs);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::int64_t max = 1000000;
+    bool withExplain = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--max" && i + 1 < argc) {
+            bool ok = false;
+            max = QString::fromLocal8Bit(argv[++i]).toLongLong(&ok);
+            if (!ok) {
+                std::fprintf(stderr, "vormel-bench: --max needs a number of records\n");
+                return 2;
+            }
+        } else if (arg == u"--explain") {
+            withExplain = true;
+        } else {
+            std::fprintf(stderr, "usage: vormel-bench [--max N] [--explain]\n");
+            return 2;
+        }
+    }
+    Clock::setFixedDate(benchToday);
+    std::printf("# today %s, seed %llu, SQLite %s\n",
+                benchToday.toString(Qt::ISODate).toUtf8().constData(),
+                static_cast<unsigned long long>(benchSeed), sqlite3_libversion());
+    std::vector<Row> rows;
+    try {
+        for (std::int64_t size : {std::int64_t(10000), std::int64_t(100000), std::int64_t(1000000)})
+            if (size <= max)
+                benchSize(size, withExplain, rows);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "vormel-bench: %s\n", e.what());
+        return 1;
+    }
+    printTable(rows);
+    return 0;
+}
