@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6test6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6test6 libgl-dev
   libsqlite3-dev libjpeg-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xdotool xauth

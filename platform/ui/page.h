@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QRect>
 #include <QString>
@@ -24,6 +25,12 @@ public:
     // are not caught here; the main window shows them and still shows the page.
     void create();
 
+    // Where pages fetch their background: the skin's LoadSkinPicture, installed by the
+    // program at start (the platform does not link the skin library). Until then, and
+    // for nullptr, every picture is empty.
+    using PictureLoader = std::function<QImage(const QString& skinName)>;
+    static void setPictureLoader(PictureLoader loader);
+
     // Where side tabs send the user: the main window's ShowModule.
     using ModuleOpener = std::function<void(int moduleNumber)>;
     static void setModuleOpener(ModuleOpener opener);
@@ -41,5 +48,8 @@ protected:
     virtual void FormCreate() {}
 
 private:
+    // The page takes the size of its picture; without one it fills the panel.
+    void showBackground(const QImage& picture);
+
     QString m_skinName;
 };

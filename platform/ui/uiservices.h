@@ -8,9 +8,24 @@
 
 class QWidget;
 
-enum class MessageIcon { None, Error, Question, Information, Warning };
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageResult { Ok, Cancel };
+enum class MessageIcon
+{
+    None,
+    Error,
+    Question,
+    Information,
+    Warning
+};
+enum class MessageButtons
+{
+    Ok,
+    OkCancel
+};
+enum class MessageResult
+{
+    Ok,
+    Cancel
+};
 
 // Everything modal or outside the program that a page asks for: message boxes, file
 // and colour dialogs, opening documents and starting programs. Tests install a
@@ -22,13 +37,15 @@ public:
 
     // The services in force (the real ones unless a test installed others).
     static UiServices& instance();
-    // Installs `services` (not owned); nullptr returns to the real ones.
-    static void install(UiServices* services);
+    // Installs `services` (not owned); nullptr returns to the real ones. Returns the
+    // services installed before (nullptr for the real ones), so a test can put them back.
+    static UiServices* install(UiServices* services);
 
     virtual MessageResult showMessage(QWidget* owner, const QString& text, const QString& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
     // Empty text when the user cancels. `filter` as Qt writes it ("备份文件 (*.bak)").
-    virtual QString getOpenFileName(QWidget* owner, const QString& caption, const QString& filter) = 0;
+    virtual QString getOpenFileName(QWidget* owner, const QString& caption,
+                                    const QString& filter) = 0;
     // The chosen name with `defaultSuffix` appended when it has none; empty when cancelled.
     virtual QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                                     const QString& defaultSuffix) = 0;
@@ -51,3 +68,7 @@ public:
 
 // The application title, caption of plain notices and of the standard error box.
 QString applicationTitle();
+
+// `fileName` with ".suffix" appended when it has no suffix of its own; `suffix` may be
+// given with or without its dot. Empty names stay empty (a cancelled dialog).
+QString withDefaultSuffix(const QString& fileName, const QString& suffix);

@@ -1,0 +1,401 @@
+#include "datagrid.h"
+
+#include "core/clock.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int RowHeight = 22;
+constexpr int TextMargin = 3;
+const QColor FooterColor(255, 255, 0);
+
+// Edits a cell with the editor its kind needs and paints the current row.
+class GridDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        switch (kindOf(index)) {
+        case ColumnKind::Money:
+            return createMoneyEditor(parent);
+        case ColumnKind::Date:
+            return createDateEditor(parent);
+        case ColumnKind::Lookup:
+            return createLookupEditor(parent, index);
+        case ColumnKind::Int:
+        case ColumnKind::Text:
+            break;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+        } else if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+            const QDate date = index.data(Qt::EditRole).toDate();
+            dateEdit->setDate(date.isValid() ? date : Clock::today());
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        // The model refuses what is not a value of the column; the old value stays.
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentData());
+        } else if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+            model->setData(index, dateEdit->date());
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            model->setData(index, line->text());
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_grid->isPaintedAsCurrentRow(index))
+            return;
+        // The selection highlight would cover the colour, so the cell is drawn unselected.
+        option->backgroundBrush = DataGrid::currentRowColor();
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        option->palette.setColor(QPalette::Text, Qt::black);
+    }
+
+private:
+    ColumnKind kindOf(const QModelIndex& index) const
+    {
+        return m_grid->gridModel()->column(index.column()).kind;
+    }
+
+    static QWidget* createMoneyEditor(QWidget* parent)
+    {
+        auto* editor = new QLineEdit(parent);
+        // Amounts are typed half-width whatever input method the user has on.
+        editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhPreferNumbers |
+                                    Qt::ImhNoPredictiveText);
+        editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->setFrame(false);
+        return editor;
+    }
+
+    static QWidget* createDateEditor(QWidget* parent)
+    {
+        auto* editor = new QDateEdit(parent);
+        editor->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        editor->setCalendarPopup(true);
+        editor->setFrame(false);
+        return editor;
+    }
+
+    QWidget* createLookupEditor(QWidget* parent, const QModelIndex& index) const
+    {
+        auto* editor = new QComboBox(parent);
+        const QString& field = m_grid->gridModel()->column(index.column()).field;
+        for (const auto& [id, name] : m_grid->records().lookupList(field))
+            editor->addItem(name, qlonglong(id.toInt()));
+        // A name picked from the list is taken at once, as a lookup drop-down does.
+        auto* self = const_cast<GridDelegate*>(this);
+        QObject::connect(editor, &QComboBox::activated, self,
+                         [self, editor] { emit self->commitData(editor); });
+        return editor;
+    }
+
+    DataGrid* m_grid;
+};
+
+} // namespace
+
+// The yellow footer row under the grid: one cell per column, aligned with the
+// columns and scrolled sideways with them.
+class GridFooter final : public QWidget
+{
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        // Yellow under the columns only; beyond them the grid's empty background.
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        const QHeaderView* header = m_grid->horizontalHeader();
+        const int columnsEnd = header->length() - header->offset();
+        painter.fillRect(QRect(0, 0, columnsEnd, height()), FooterColor);
+        const QColor lineColor = palette().color(QPalette::Mid);
+        painter.setPen(lineColor);
+        painter.drawLine(0, 0, width(), 0);
+        const RecordSetModel* model = m_grid->gridModel();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QRect cell(header->sectionViewportPosition(column), 1,
+                             header->sectionSize(column), height() - 1);
+            painter.setPen(lineColor);
+            painter.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+            painter.setPen(Qt::black);
+            painter.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0),
+                             int(model->alignment(column)), model->footerText(column));
+        }
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+DataGrid::DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mode, QWidget* parent)
+    : QTableView(parent), m_model(new RecordSetModel(records, std::move(columns), this)),
+      m_footer(new GridFooter(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(RowHeight);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setMode(mode);
+    setFooterVisible(m_model->hasFooter());
+
+    const auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
+
+    applyColumnWidths();
+    restoreCurrentRow();
+}
+
+DataGrid::~DataGrid() = default;
+
+QWidget* DataGrid::footer() const
+{
+    return m_footer;
+}
+
+void DataGrid::setMode(Mode mode)
+{
+    m_mode = mode;
+    const bool editable = mode == Mode::Editable;
+    m_model->setEditable(editable);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(editable ? SelectItems : SelectRows);
+    setEditTriggers(
+        editable ? EditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed)
+                 : EditTriggers(NoEditTriggers));
+    setCurrentRowColored(editable);
+}
+
+void DataGrid::setCurrentRowColored(bool on)
+{
+    m_currentRowColored = on;
+    viewport()->update();
+}
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    updateGeometries();
+}
+
+bool DataGrid::isPaintedAsCurrentRow(const QModelIndex& index) const
+{
+    const QModelIndex current = currentIndex();
+    if (!m_currentRowColored || !current.isValid() || index.row() != current.row())
+        return false;
+    return !(index == current && hasFocus());
+}
+
+int DataGrid::footerHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
+
+// QTableView lays out its viewport with no bottom margin; the footer takes a row's
+// height between the viewport and the horizontal scroll bar. Putting the margin back
+// relays the viewport once more, and that nested pass finds the margin already right.
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void DataGrid::placeFooter()
+{
+    const int height = m_footerVisible ? footerHeight() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != height)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    m_footer->setVisible(m_footerVisible);
+}
+
+void DataGrid::applyColumnWidths()
+{
+    if (m_fitColumns) {
+        fitColumns();
+        return;
+    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, m_model->column(c).width);
+}
+
+void DataGrid::fitColumnsToWidth()
+{
+    m_fitColumns = true;
+    fitColumns();
+}
+
+// Each column keeps its share of the described widths; the last takes the rounding.
+void DataGrid::fitColumns()
+{
+    const int available = isVisible() ? viewport()->width() : maximumViewportSize().width();
+    int described = 0;
+    for (const GridColumn& c : m_model->columns())
+        described += c.width;
+    if (described <= 0 || available <= 0)
+        return;
+    int used = 0;
+    const int last = m_model->columnCount() - 1;
+    for (int c = 0; c < last; ++c) {
+        const int width = m_model->column(c).width * available / described;
+        setColumnWidth(c, width);
+        used += width;
+    }
+    setColumnWidth(last, available - used);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_fitColumns)
+        fitColumns();
+}
+
+int DataGrid::firstEditableColumn() const
+{
+    const int row = qMax(0, currentRow());
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->flags(m_model->index(row, c)) & Qt::ItemIsEditable)
+            return c;
+    return 0;
+}
+
+void DataGrid::refresh()
+{
+    m_model->reload();
+    applyColumnWidths();
+    restoreCurrentRow();
+}
+
+void DataGrid::restoreCurrentRow()
+{
+    const int row = records().currentRow();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = m_mode == Mode::Editable ? firstEditableColumn() : 0;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+}
+
+int DataGrid::appendRow()
+{
+    commitPendingEdit();
+    const int row = m_model->appendRecord();
+    const QModelIndex index = m_model->index(row, firstEditableColumn());
+    setCurrentIndex(index);
+    scrollTo(index);
+    return row;
+}
+
+void DataGrid::removeRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    commitPendingEdit();
+    // While rows go, the view moves its current index by the numbers before the
+    // removal; the RecordSet follows once the row is gone.
+    m_removingRow = true;
+    m_model->removeRecord(row);
+    m_removingRow = false;
+    const QModelIndex current = currentIndex();
+    records().setCurrentRow(current.isValid() ? current.row() : m_model->rowCount() - 1);
+    viewport()->update();
+    emit currentRowChanged(records().currentRow());
+}
+
+void DataGrid::commitPendingEdit()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_removingRow || !current.isValid())
+        return;
+    // The whole row changes colour, not just the cells Qt repaints.
+    viewport()->update();
+    if (current.row() == previous.row() && previous.isValid())
+        return;
+    moveRecordsTo(current);
+}
+
+void DataGrid::moveRecordsTo(const QModelIndex& current)
+{
+    records().setCurrentRow(current.row());
+    emit currentRowChanged(current.row());
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "recordsetmodel.h"
+
+#include <QColor>
+#include <QTableView>
+
+#include <vector>
+
+class GridFooter;
+
+// The list grid of the pages, bound to a RecordSet (not owned): whole-row selection
+// when read-only, cell editing into the RecordSet's batch when editable, a yellow
+// footer row with fixed texts and exact sums, the current row painted sky blue, money,
+// date and lookup columns. The grid's current row is the RecordSet's current row.
+class DataGrid final : public QTableView
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        ReadOnly, // list grids: whole rows selected, nothing editable
+        Editable  // editable lists: cells edited in place, the current row sky blue
+    };
+
+    DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mode = Mode::ReadOnly,
+             QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    static QColor currentRowColor() { return QColor(166, 202, 240); }
+
+    RecordSet& records() const { return m_model->records(); }
+    RecordSetModel* gridModel() const { return m_model; }
+
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+    // Painting the current row sky blue; on by default for editable grids.
+    void setCurrentRowColored(bool on);
+    bool isCurrentRowColored() const { return m_currentRowColored; }
+    // The first column shows the row number instead of a field.
+    void setRowNumbers(bool on) { m_model->setRowNumbers(on); }
+    // Shown by default when a column has a footer.
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+
+    // What the user sees in a cell and in the footer under a column.
+    QString cellText(int row, int column) const { return m_model->displayText(row, column); }
+    QString footerText(int column) const { return m_model->footerText(column); }
+    QWidget* footer() const;
+
+    // After the RecordSet was opened again, or changed by the page behind the grid's
+    // back (a batch written or cancelled): rows, values, footer and current row anew.
+    void refresh();
+    // Appends an empty row to the RecordSet and makes it current; returns its row.
+    int appendRow();
+    // Deletes a row from the RecordSet's batch.
+    void removeRow(int row);
+    int currentRow() const { return records().currentRow(); }
+    void setCurrentRow(int row);
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == EditingState; }
+    // Commits the cell being edited, as leaving the cell would (before a page saves).
+    void commitPendingEdit();
+    // Scales the columns so that together they fill the grid's width.
+    void fitColumnsToWidth();
+
+    // Whether a cell is painted sky blue as part of the current row: every cell of it
+    // except the focused cell while the grid has the focus.
+    bool isPaintedAsCurrentRow(const QModelIndex& index) const;
+
+signals:
+    void currentRowChanged(int row);
+    void cellClicked(int row, int column);
+
+protected:
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int footerHeight() const;
+    void placeFooter();
+    void applyColumnWidths();
+    void fitColumns();
+    void restoreCurrentRow();
+    void moveRecordsTo(const QModelIndex& current);
+    int firstEditableColumn() const;
+
+    RecordSetModel* m_model;
+    GridFooter* m_footer;
+    Mode m_mode = Mode::ReadOnly;
+    bool m_currentRowColored = false;
+    bool m_footerVisible = false;
+    bool m_fitColumns = false;
+    bool m_removingRow = false;
+};

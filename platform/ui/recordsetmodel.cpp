@@ -1,0 +1,258 @@
+#include "recordsetmodel.h"
+
+#include <QDate>
+
+namespace {
+const QString DefaultDateFormat = QStringLiteral("yyyy-MM-dd");
+const Value NullValue;
+
+std::optional<Value> parseInteger(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Value();
+    bool ok = false;
+    const qlonglong number = trimmed.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Value(std::int64_t(number));
+}
+} // namespace
+
+RecordSetModel::RecordSetModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_records(records), m_columns(std::move(columns))
+{
+    resolveFields();
+}
+
+void RecordSetModel::setEditable(bool editable)
+{
+    // Views ask for the flags when an edit starts; nothing shown changes.
+    m_editable = editable;
+}
+
+void RecordSetModel::setRowNumbers(bool on)
+{
+    m_rowNumbers = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+void RecordSetModel::resolveFields()
+{
+    m_fieldIndex.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldIndex.push_back(c.field.isEmpty() ? -1 : m_records.columnIndex(c.field));
+}
+
+int RecordSetModel::fieldIndex(int column) const
+{
+    return isRowNumberColumn(column) ? -1 : m_fieldIndex[column];
+}
+
+const Value& RecordSetModel::fieldValue(int row, int column) const
+{
+    const int field = fieldIndex(column);
+    return field < 0 ? NullValue : m_records.value(row, field);
+}
+
+int RecordSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_records.rowCount();
+}
+
+int RecordSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString RecordSetModel::formatValue(int column, const Value& value) const
+{
+    if (value.isNull())
+        return QString();
+    const GridColumn& c = m_columns[column];
+    switch (c.kind) {
+    case ColumnKind::Money:
+        return c.format.isEmpty() ? value.toMoney().toCurrencyText()
+                                  : value.toMoney().format(c.format);
+    case ColumnKind::Date:
+        return value.toDate().toString(c.format.isEmpty() ? DefaultDateFormat : c.format);
+    case ColumnKind::Int:
+        return QString::number(value.toInt());
+    case ColumnKind::Text:
+    case ColumnKind::Lookup:
+        break;
+    }
+    return value.toText();
+}
+
+QString RecordSetModel::displayText(int row, int column) const
+{
+    if (isRowNumberColumn(column))
+        return QString::number(row + 1);
+    if (m_columns[column].kind == ColumnKind::Lookup)
+        return fieldIndex(column) < 0 ? QString()
+                                      : m_records.lookupText(row, m_columns[column].field);
+    return formatValue(column, fieldValue(row, column));
+}
+
+// What an editor starts from: plain number text for money (never the currency
+// format, which would not parse back), the date, the id for lookups.
+QVariant RecordSetModel::editValue(int row, int column) const
+{
+    const Value& v = fieldValue(row, column);
+    switch (m_columns[column].kind) {
+    case ColumnKind::Money:
+        return v.isNull() ? QString() : v.toMoney().toPlainText();
+    case ColumnKind::Date:
+        return v.isNull() ? QVariant() : QVariant(v.toDate());
+    case ColumnKind::Lookup:
+        return v.isNull() ? QVariant() : QVariant(qlonglong(v.toInt()));
+    case ColumnKind::Int:
+        return v.isNull() ? QString() : QString::number(v.toInt());
+    case ColumnKind::Text:
+        break;
+    }
+    return v.toText();
+}
+
+Qt::Alignment RecordSetModel::alignment(int column) const
+{
+    const ColumnKind kind = m_columns[column].kind;
+    const bool number = kind == ColumnKind::Money || kind == ColumnKind::Int;
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QVariant RecordSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        return editValue(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(index.column()));
+    default:
+        return {};
+    }
+}
+
+std::optional<Value> RecordSetModel::parseInput(int column, const QVariant& input) const
+{
+    switch (m_columns[column].kind) {
+    case ColumnKind::Money: {
+        const std::optional<Money> money = Money::parse(input.toString());
+        return money ? std::optional<Value>(*money) : std::nullopt;
+    }
+    case ColumnKind::Int:
+        return parseInteger(input.toString());
+    case ColumnKind::Date: {
+        const QDate date = input.toDate();
+        return date.isValid() ? std::optional<Value>(date) : std::nullopt;
+    }
+    case ColumnKind::Lookup: {
+        // Store the id exactly as the lookup list holds it; an id it lacks is refused.
+        bool ok = false;
+        const qlonglong id = input.toLongLong(&ok);
+        for (const auto& [key, name] : m_records.lookupList(m_columns[column].field))
+            if (ok && key.toInt() == id)
+                return key;
+        return std::nullopt;
+    }
+    case ColumnKind::Text:
+        break;
+    }
+    return Value(input.toString());
+}
+
+bool RecordSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const std::optional<Value> parsed = parseInput(index.column(), value);
+    if (!parsed)
+        return false;
+    m_records.setValue(index.row(), fieldIndex(index.column()), *parsed);
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section < columnCount() ? m_columns[section].title : QString();
+}
+
+Qt::ItemFlags RecordSetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const int field = fieldIndex(index.column());
+    if (m_editable && !m_columns[index.column()].readOnly && m_records.isWritable(field))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+Money RecordSetModel::columnSum(int column) const
+{
+    // Whole numbers are summed as money too: exact, and shown without decimals below.
+    Money sum;
+    for (int row = 0; row < rowCount(); ++row)
+        sum += fieldValue(row, column).toMoney();
+    return sum;
+}
+
+QString RecordSetModel::footerText(int column) const
+{
+    const GridColumn& c = m_columns[column];
+    switch (c.footer) {
+    case FooterKind::Text:
+        return c.footerText;
+    case FooterKind::Sum:
+        if (c.kind == ColumnKind::Int)
+            return columnSum(column).toPlainText();
+        return formatValue(column, columnSum(column));
+    case FooterKind::None:
+        break;
+    }
+    return QString();
+}
+
+bool RecordSetModel::hasFooter() const
+{
+    for (const GridColumn& c : m_columns)
+        if (c.footer != FooterKind::None)
+            return true;
+    return false;
+}
+
+void RecordSetModel::reload()
+{
+    beginResetModel();
+    resolveFields();
+    endResetModel();
+}
+
+int RecordSetModel::appendRecord()
+{
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_records.append();
+    endInsertRows();
+    return row;
+}
+
+void RecordSetModel::removeRecord(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_records.remove(row);
+    endRemoveRows();
+}

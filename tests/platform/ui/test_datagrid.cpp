@@ -1,0 +1,419 @@
+#include "testdb.h"
+
+#include "printers.h"
+
+#include "db/recordset.h"
+#include "ui/datagrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An expense list as the entry pages show it: note, amount, account (a lookup), date.
+class Grids : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString& name : {u"现金"_s, u"工商银行"_s, u"信用卡"_s})
+            db.exec(u"insert into s_zhanghu (z_name) values (:n)"_s, {{u"n"_s, name}});
+        addExpense(u"早餐"_s, Money::fromUnits(1000), 1, QDate(2024, 3, 15));
+    }
+
+    void addExpense(const QString& note, Money amount, int account, QDate day)
+    {
+        db.exec(u"insert into s_zhichu (s_other, s_jine, s_zhanghuid, s_date) "
+                u"values (:o, :j, :z, :d)"_s,
+                {{u"o"_s, note}, {u"j"_s, amount}, {u"z"_s, account}, {u"d"_s, day}});
+    }
+
+    void openRecords()
+    {
+        records.addLookup(u"s_zhanghuid"_s, u"select id, z_name from s_zhanghu order by id"_s);
+        records.open(u"select * from s_zhichu order by id"_s);
+    }
+
+    static std::vector<GridColumn> expenseColumns(const QString& moneyFormat = {})
+    {
+        return {
+            {.field = u"s_other"_s,
+             .title = u"备注"_s,
+             .width = 120,
+             .footer = FooterKind::Text,
+             .footerText = u"合计:"_s},
+            {.field = u"s_jine"_s,
+             .title = u"金额"_s,
+             .width = 90,
+             .kind = ColumnKind::Money,
+             .format = moneyFormat,
+             .footer = FooterKind::Sum},
+            {.field = u"s_zhanghuid"_s,
+             .title = u"账户"_s,
+             .width = 90,
+             .kind = ColumnKind::Lookup},
+            {.field = u"s_date"_s, .title = u"日期"_s, .width = 90, .kind = ColumnKind::Date},
+        };
+    }
+
+    // A grid shown in a window beside a line edit that can take the focus from it.
+    DataGrid& showGrid(DataGrid::Mode mode, std::vector<GridColumn> columns = expenseColumns())
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        other = new QLineEdit(window.get());
+        grid = new DataGrid(records, std::move(columns), mode, window.get());
+        layout->addWidget(other);
+        layout->addWidget(grid);
+        window->resize(520, 300);
+        window->show();
+        return *grid;
+    }
+
+    QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+
+    QWidget* openEditor(int row, int column)
+    {
+        grid->setCurrentIndex(cell(row, column));
+        grid->edit(cell(row, column));
+        return grid->indexWidget(cell(row, column));
+    }
+
+    // Types into the cell's editor and presses Enter, as a user would.
+    void typeIntoCell(int row, int column, const QString& text)
+    {
+        auto* editor = qobject_cast<QLineEdit*>(openEditor(row, column));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits on the next turn
+    }
+
+    QColor pixelInCell(int row, int column) const
+    {
+        const QRect r = grid->visualRect(cell(row, column));
+        return grid->viewport()->grab().toImage().pixelColor(r.left() + 1, r.top() + 1);
+    }
+
+    RecordSet records{db.connection(), u"s_zhichu"_s};
+    std::unique_ptr<QWidget> window;
+    QLineEdit* other = nullptr;
+    DataGrid* grid = nullptr;
+};
+
+constexpr int Note = 0;
+constexpr int Amount = 1;
+constexpr int Account = 2;
+constexpr int Day = 3;
+
+TEST_F(Grids, FooterSumFollowsEditsAppendsAndRemovalsExactly)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    EXPECT_EQ(grid->footerText(Note), u"合计:"_s);
+    EXPECT_EQ(grid->footerText(Amount), u"¥0.10"_s);
+    EXPECT_EQ(grid->footerText(Account), QString());
+
+    const int added = grid->appendRow();
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(records.currentRow(), 1);
+    typeIntoCell(added, Amount, u"0.2"_s);
+    EXPECT_EQ(records.value(added, u"s_jine"_s).toMoney(), Money::fromUnits(2000));
+    EXPECT_EQ(grid->footerText(Amount), u"¥0.30"_s) << "0.1 + 0.2 is exactly 0.3";
+
+    typeIntoCell(0, Amount, u"1234.05"_s);
+    EXPECT_EQ(grid->cellText(0, Amount), u"¥1,234.05"_s);
+    EXPECT_EQ(grid->footerText(Amount), u"¥1,234.25"_s);
+
+    grid->removeRow(0);
+    EXPECT_EQ(grid->footerText(Amount), u"¥0.20"_s);
+    grid->removeRow(0);
+    EXPECT_EQ(grid->footerText(Amount), u"¥0.00"_s);
+}
+
+TEST_F(Grids, TheFooterIsAYellowRowBetweenTheRowsAndTheScrollBar)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::ReadOnly);
+    QWidget* footer = grid->footer();
+    ASSERT_TRUE(footer->isVisible());
+    const QRect rows = grid->viewport()->geometry();
+    EXPECT_EQ(footer->geometry().top(), rows.bottom() + 1);
+    EXPECT_EQ(footer->geometry().left(), rows.left());
+    EXPECT_EQ(footer->width(), rows.width());
+    EXPECT_EQ(footer->height(), grid->verticalHeader()->defaultSectionSize());
+    // A spot left of the right-aligned sum in the money column.
+    const int x = grid->horizontalHeader()->sectionViewportPosition(Amount) + 6;
+    EXPECT_EQ(footer->grab().toImage().pixelColor(x, footer->height() / 2), QColor(255, 255, 0));
+
+    // Narrower than its columns, the grid scrolls sideways under a fixed footer.
+    window->resize(260, 200);
+    QCoreApplication::processEvents();
+    const QScrollBar* sideways = grid->horizontalScrollBar();
+    ASSERT_TRUE(sideways->isVisible());
+    EXPECT_EQ(footer->geometry().top(), grid->viewport()->geometry().bottom() + 1);
+    EXPECT_LE(footer->geometry().bottom(), sideways->mapTo(grid, QPoint(0, 0)).y());
+
+    grid->setFooterVisible(false);
+    EXPECT_FALSE(footer->isVisible());
+    window->resize(520, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->viewport()->geometry().bottom(), grid->rect().bottom() - grid->frameWidth());
+}
+
+TEST_F(Grids, MoneyShowsInTheSystemCurrencyFormatOrTheColumnsPattern)
+{
+    struct Case
+    {
+        QString format;
+        std::int64_t units;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QString(), 5000, u"¥0.50"_s},           {QString(), 12345000, u"¥1,234.50"_s},
+        {QString(), -800000, u"¥-80.00"_s},      {u"￥#.00"_s, 5000, u"￥.50"_s},
+        {u"￥#.00"_s, 12345000, u"￥1234.50"_s}, {u"#,##0.00"_s, 0, u"0.00"_s},
+    };
+    openRecords();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.toStdString() + " " + std::to_string(c.units));
+        records.setValue(0, u"s_jine"_s, Money::fromUnits(c.units));
+        DataGrid shown(records, expenseColumns(c.format));
+        EXPECT_EQ(shown.cellText(0, Amount), c.shown);
+        EXPECT_EQ(shown.model()->index(0, Amount).data().toString(), c.shown);
+        EXPECT_EQ(shown.footerText(Amount), c.shown) << "the sum of one row is that row";
+    }
+}
+
+TEST_F(Grids, EmptyFieldsShowNothing)
+{
+    db.exec(u"insert into s_zhichu (s_jine) values (null)"_s);
+    openRecords();
+    DataGrid shown(records, expenseColumns());
+    for (int column : {Note, Amount, Account, Day})
+        EXPECT_EQ(shown.cellText(1, column), QString()) << column;
+    EXPECT_EQ(shown.footerText(Amount), u"¥0.10"_s);
+}
+
+TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
+{
+    struct Case
+    {
+        QString typed;
+        std::int64_t storedUnits;
+    };
+    const Case cases[] = {
+        {u"abc"_s, 1000},  {u"1e3"_s, 1000},    {u"12.3.4"_s, 1000},
+        {QString(), 1000}, {u"12.5"_s, 125000}, {u"-3"_s, -30000},
+    };
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        records.setValue(0, u"s_jine"_s, Money::fromUnits(1000));
+        typeIntoCell(0, Amount, c.typed);
+        EXPECT_EQ(records.value(0, u"s_jine"_s).toMoney(), Money::fromUnits(c.storedUnits));
+        EXPECT_EQ(grid->cellText(0, Amount), Money::fromUnits(c.storedUnits).toCurrencyText());
+    }
+}
+
+TEST_F(Grids, MoneyEditorsTypeWithoutTheInputMethodAndStartFromPlainNumbers)
+{
+    records.open(u"select * from s_zhichu"_s);
+    records.setValue(0, u"s_jine"_s, Money::fromUnits(12345000));
+    showGrid(DataGrid::Mode::Editable);
+    auto* editor = qobject_cast<QLineEdit*>(openEditor(0, Amount));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(editor->inputMethodHints() & Qt::ImhPreferNumbers);
+    EXPECT_EQ(editor->text(), u"1234.5"_s);
+    auto* noteEditor = qobject_cast<QLineEdit*>(openEditor(0, Note));
+    ASSERT_NE(noteEditor, nullptr);
+    EXPECT_TRUE(noteEditor->testAttribute(Qt::WA_InputMethodEnabled))
+        << "text columns keep the input method for Chinese";
+}
+
+TEST_F(Grids, ALookupColumnShowsTheNameAndItsDropDownStoresTheId)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    EXPECT_EQ(grid->cellText(0, Account), u"现金"_s);
+
+    auto* combo = qobject_cast<QComboBox*>(openEditor(0, Account));
+    ASSERT_NE(combo, nullptr);
+    QStringList names;
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    EXPECT_EQ(names, (QStringList{u"现金"_s, u"工商银行"_s, u"信用卡"_s}));
+    EXPECT_EQ(combo->currentText(), u"现金"_s);
+
+    QTest::keyClick(combo, Qt::Key_Down); // the user picks the next name
+    EXPECT_EQ(records.value(0, u"s_zhanghuid"_s).toInt(), 2);
+    EXPECT_EQ(grid->cellText(0, Account), u"工商银行"_s);
+
+    grid->commitPendingEdit();
+    records.applyBatch();
+    EXPECT_EQ(db.scalar(u"select s_zhanghuid from s_zhichu"_s).toInt(), 2);
+}
+
+TEST_F(Grids, DatesShowAsDaysAndAreEditedWithADateEditor)
+{
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns[Day].format = u"yyyy年M月d日"_s;
+    showGrid(DataGrid::Mode::Editable, columns);
+    EXPECT_EQ(grid->cellText(0, Day), u"2024年3月15日"_s);
+
+    auto* editor = qobject_cast<QDateEdit*>(openEditor(0, Day));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 15));
+    editor->setDate(QDate(2024, 2, 29));
+    grid->commitPendingEdit();
+    EXPECT_EQ(records.value(0, u"s_date"_s).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(grid->cellText(0, Day), u"2024年2月29日"_s);
+
+    const int added = grid->appendRow();
+    editor = qobject_cast<QDateEdit*>(openEditor(added, Day));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 15)) << "an empty date starts from today";
+}
+
+TEST_F(Grids, TheCurrentRowIsSkyBlueExceptTheFocusedCell)
+{
+    addExpense(u"午餐"_s, Money::fromInt(25), 2, QDate(2024, 3, 15));
+    addExpense(u"晚餐"_s, Money::fromInt(40), 3, QDate(2024, 3, 15));
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    grid->setCurrentIndex(cell(1, Amount));
+    const QColor skyBlue(166, 202, 240);
+
+    struct Case
+    {
+        bool gridHasFocus;
+        int row;
+        int column;
+        bool skyBlue;
+    };
+    const Case cases[] = {
+        {false, 1, Note, true},    {false, 1, Amount, true}, {false, 1, Day, true},
+        {false, 0, Amount, false}, {false, 2, Note, false},  {true, 1, Note, true},
+        {true, 1, Amount, false},  {true, 1, Day, true},     {true, 2, Amount, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "focus " << c.gridHasFocus << " cell " << c.row << "," << c.column);
+        if (c.gridHasFocus)
+            grid->setFocus();
+        else
+            other->setFocus();
+        ASSERT_EQ(grid->hasFocus(), c.gridHasFocus);
+        EXPECT_EQ(grid->isPaintedAsCurrentRow(cell(c.row, c.column)), c.skyBlue);
+        EXPECT_EQ(pixelInCell(c.row, c.column) == skyBlue, c.skyBlue);
+    }
+}
+
+TEST_F(Grids, ReadOnlyGridsSelectWholeRowsAndEditNothing)
+{
+    addExpense(u"午餐"_s, Money::fromInt(25), 2, QDate(2024, 3, 15));
+    openRecords();
+    showGrid(DataGrid::Mode::ReadOnly);
+    const QRect target = grid->visualRect(cell(1, Account));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, target.center());
+    EXPECT_FALSE(grid->isEditing()) << "no editor opens";
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+    for (int column : {Note, Amount, Account, Day})
+        EXPECT_FALSE(grid->model()->flags(cell(1, column)) & Qt::ItemIsEditable);
+    EXPECT_NE(pixelInCell(1, Note), QColor(166, 202, 240)) << "the selection, not sky blue";
+}
+
+TEST_F(Grids, TheGridsCurrentRowIsTheRecordSetsCurrentRow)
+{
+    for (const QString& note : {u"午餐"_s, u"晚餐"_s, u"水果"_s, u"夜宵"_s})
+        addExpense(note, Money::fromInt(25), 2, QDate(2024, 3, 15));
+    openRecords(); // 早餐 午餐 晚餐 水果 夜宵
+    showGrid(DataGrid::Mode::ReadOnly);
+    QSignalSpy rowChanges(grid, &DataGrid::currentRowChanged);
+    QSignalSpy clicks(grid, &DataGrid::cellClicked);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(cell(2, Amount)).center());
+    EXPECT_EQ(records.currentRow(), 2);
+    ASSERT_EQ(rowChanges.size(), 1);
+    EXPECT_EQ(rowChanges[0][0].toInt(), 2);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0][0].toInt(), 2);
+    EXPECT_EQ(clicks[0][1].toInt(), Amount);
+
+    const auto currentNote = [&] {
+        return records.value(records.currentRow(), u"s_other"_s).toText();
+    };
+    // Removing a row above keeps the same record current, at its new number.
+    grid->removeRow(0);
+    EXPECT_EQ(records.currentRow(), 1);
+    EXPECT_EQ(currentNote(), u"晚餐"_s);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    // Removing the current row moves on to the row after it.
+    grid->removeRow(1);
+    EXPECT_EQ(records.currentRow(), 1);
+    EXPECT_EQ(currentNote(), u"水果"_s);
+    EXPECT_EQ(rowChanges.back()[0].toInt(), 1);
+
+    // After the page opens the records again, the grid follows them.
+    records.reopen();
+    records.setCurrentRow(4);
+    grid->refresh();
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(grid->cellText(4, Note), u"夜宵"_s);
+    EXPECT_EQ(grid->columnWidth(Note), 120) << "the described widths survive a reload";
+}
+
+TEST_F(Grids, RowNumbersAreDrawnInTheFirstColumn)
+{
+    addExpense(u"午餐"_s, Money::fromInt(25), 2, QDate(2024, 3, 15));
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns.insert(columns.begin(), GridColumn{.title = u"序号"_s, .width = 40});
+    DataGrid shown(records, columns, DataGrid::Mode::Editable);
+    shown.setRowNumbers(true);
+    EXPECT_EQ(shown.cellText(0, 0), u"1"_s);
+    EXPECT_EQ(shown.cellText(1, 0), u"2"_s);
+    EXPECT_EQ(shown.cellText(1, 1), u"午餐"_s);
+    EXPECT_FALSE(shown.model()->flags(shown.model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(Grids, FittedColumnsFillTheGridAndKeepTheirShares)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::ReadOnly);
+    grid->fitColumnsToWidth();
+    int total = 0;
+    for (int c = 0; c < 4; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_NEAR(double(grid->columnWidth(Note)) / grid->columnWidth(Amount), 120.0 / 90.0, 0.05);
+
+    window->resize(700, 300);
+    QCoreApplication::processEvents();
+    total = 0;
+    for (int c = 0; c < 4; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width()) << "and keep filling it when it grows";
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "db/dberror.h"
+#include "printers.h"
+#include "ui/handlers.h"
+#include "ui/scriptedservices.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A control whose click handler and custom-event handler run whatever the test gives.
+class HandlerWidget final : public QWidget
+{
+public:
+    std::function<void()> onClick;
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        ++clicks;
+        if (onClick)
+            onClick();
+    }
+    void customEvent(QEvent*) override
+    {
+        if (onClick)
+            onClick();
+    }
+};
+
+struct Thrown
+{
+    const char* what;
+    std::function<void()> raise;
+    QString shown;
+};
+
+const Thrown thrownErrors[] = {
+    {"database error", [] { throw DbError(u"UNIQUE constraint failed: s_fl_z.f_name"_s); },
+     u"UNIQUE constraint failed: s_fl_z.f_name"_s},
+    {"standard error", [] { throw std::runtime_error("磁盘已满"); }, u"磁盘已满"_s},
+    {"anything else", [] { throw 42; }, u"发生了未知错误。"_s},
+};
+
+class Handlers : public ::testing::Test
+{
+protected:
+    void expectOneErrorBox(const QString& text)
+    {
+        ASSERT_EQ(scripted.messages().size(), 1u);
+        const ScriptedUiServices::Message& box = scripted.messages().front();
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.caption, u"Vormel家庭理财软件"_s);
+        EXPECT_EQ(box.icon, MessageIcon::Error);
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    }
+
+    ScriptedUiServices scripted;
+    ScopedUiServices installed{scripted};
+    HandlerWidget widget;
+};
+
+TEST_F(Handlers, AnErrorFromAClickHandlerIsShownByTheErrorBoxAndTheProgramGoesOn)
+{
+    ASSERT_NE(dynamic_cast<VormelApplication*>(QCoreApplication::instance()), nullptr);
+    widget.show();
+    for (const Thrown& t : thrownErrors) {
+        SCOPED_TRACE(t.what);
+        scripted.clearRecords();
+        widget.onClick = t.raise;
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        expectOneErrorBox(t.shown);
+    }
+    // The same control still answers clicks afterwards.
+    widget.onClick = nullptr;
+    const int before = widget.clicks;
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    EXPECT_EQ(widget.clicks, before + 1);
+}
+
+TEST_F(Handlers, AnErrorFromAnEventTheLoopDeliversIsShownToo)
+{
+    for (const Thrown& t : thrownErrors) {
+        SCOPED_TRACE(t.what);
+        scripted.clearRecords();
+        bool later = false;
+        widget.onClick = t.raise;
+        QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+        QMetaObject::invokeMethod(
+            &widget, [&] { later = true; }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        expectOneErrorBox(t.shown);
+        EXPECT_TRUE(later) << "events after the failing one are still delivered";
+    }
+}
+
+TEST_F(Handlers, RunHandlerShowsWhatTheHandlerDidNotCatch)
+{
+    for (const Thrown& t : thrownErrors) {
+        SCOPED_TRACE(t.what);
+        scripted.clearRecords();
+        runHandler(t.raise);
+        expectOneErrorBox(t.shown);
+    }
+    scripted.clearRecords();
+    bool ran = false;
+    runHandler([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
+TEST_F(Handlers, DropErrorsSwallowsTheErrorWithoutABox)
+{
+    for (const Thrown& t : thrownErrors) {
+        SCOPED_TRACE(t.what);
+        bool after = false;
+        dropErrors([&] {
+            t.raise();
+            after = true;
+        });
+        EXPECT_FALSE(after) << "the guarded block stops at the error";
+    }
+    EXPECT_TRUE(scripted.messages().empty());
+    // Under a click handler, a guarded block shows nothing either.
+    widget.onClick = [] { dropErrors([] { throw DbError(u"no such table: s_ls"_s); }); };
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
+} // namespace

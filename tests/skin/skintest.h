@@ -1,0 +1,46 @@
+#pragma once
+
+#include "skinlibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Runs in a fresh working directory, as the program runs in its folder, and frees any
+// skin library a test loaded.
+class SkinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    }
+    void TearDown() override
+    {
+        SkinLibrary::unload();
+        QDir::setCurrent(m_previous);
+    }
+
+    // Copies a built library into the working directory under `name`.
+    void install(const char* builtPath, const QString& name)
+    {
+        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(builtPath), m_folder.filePath(name)))
+            << builtPath;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+// The built skin library of skin `number` (1 to 3).
+inline const char* builtSkin(int number)
+{
+    const char* paths[] = {SKIN_LIBRARY_1, SKIN_LIBRARY_2, SKIN_LIBRARY_3};
+    return paths[number - 1];
+}

@@ -1,0 +1,199 @@
+#include "skintest.h"
+
+#include "pagefaces.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace {
+
+// Every picture the program asks a skin for, with the size it must have.
+std::vector<std::pair<QString, QSize>> expectedPictures()
+{
+    std::vector<std::pair<QString, QSize>> pictures{
+        {QStringLiteral("top"), PageFaces::BannerSize},
+        {QStringLiteral("bottom"), PageFaces::StatusStripSize},
+    };
+    for (int marked = 1; marked <= 9; ++marked)
+        pictures.emplace_back(QStringLiteral("f_%1").arg(marked), PageFaces::NavigationBarSize);
+    for (const PageFaces::PageFace& face : PageFaces::pageFaces())
+        pictures.emplace_back(face.pictureName.toString(), face.size);
+    return pictures;
+}
+
+QColor averageColour(const QImage& image, const QRect& area)
+{
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    }
+    const qint64 count = qint64(area.width()) * area.height();
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+TEST_F(SkinTest, WithoutALibraryEveryPictureIsEmpty)
+{
+    SkinLibrary::unload();
+    EXPECT_FALSE(SkinLibrary::isLoaded());
+    EXPECT_TRUE(LoadSkinPicture(QStringLiteral("top")).isNull());
+    EXPECT_TRUE(LoadSkinPicture(QStringLiteral("srjz")).isNull());
+}
+
+TEST_F(SkinTest, LoadLooksForABareNameInTheWorkingDirectory)
+{
+    install(builtSkin(1), QStringLiteral("pskinbag1.dll"));
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("pskinbag1.dll"), true},
+        {QStringLiteral("./pskinbag1.dll"), true},
+        {QStringLiteral("pskinbag4.dll"), false}, // not in the folder
+        {QString(), false},                       // no skin setting
+        {QStringLiteral("pskinbag1.dll"), true},
+    };
+    for (const auto& [name, loads] : cases) {
+        SkinLibrary::load(name);
+        EXPECT_EQ(SkinLibrary::isLoaded(), loads) << name.toStdString();
+        // A failed load frees the earlier library too: no stale pictures.
+        EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).isNull(), !loads) << name.toStdString();
+    }
+}
+
+class EverySkin : public SkinTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EverySkin, HasEveryPictureAtItsSizeAndNothingElse)
+{
+    install(builtSkin(GetParam()), QStringLiteral("skin.dll"));
+    SkinLibrary::load(QStringLiteral("skin.dll"));
+    ASSERT_TRUE(SkinLibrary::isLoaded());
+    for (const auto& [name, size] : expectedPictures()) {
+        const QImage picture = LoadSkinPicture(name);
+        EXPECT_EQ(picture.size(), size) << name.toStdString();
+    }
+    for (const char* unknown : {"", "TOP", "f_0", "f_10", "main", "pskinbag"})
+        EXPECT_TRUE(LoadSkinPicture(QString::fromLatin1(unknown)).isNull()) << unknown;
+}
+
+// Brightness as the eye weighs it, averaged over the inside of a tab.
+int tabBrightness(const QImage& picture, const PageFaces::SideTab& tab)
+{
+    return qGray(averageColour(picture, tab.rect.adjusted(4, 4, -4, -4)).rgb());
+}
+
+// The page's own tab is drawn light, joined to the card; the others in the skin's
+// strong tab colour. Checked at the table's positions, so a tab drawn elsewhere fails.
+TEST_P(EverySkin, DrawsTheSideTabsWhereTheTableSays)
+{
+    install(builtSkin(GetParam()), QStringLiteral("skin.dll"));
+    SkinLibrary::load(QStringLiteral("skin.dll"));
+    for (const PageFaces::PageFace& face : PageFaces::pageFaces()) {
+        const QImage picture = LoadSkinPicture(face.pictureName.toString());
+        const std::string page = face.pictureName.toString().toStdString();
+        const auto own = std::find_if(face.tabs.begin(), face.tabs.end(),
+                                      [&](const auto& tab) { return face.isCurrent(tab); });
+        if (own == face.tabs.end())
+            continue; // no tabs: the home and notice pages
+        const int current = tabBrightness(picture, *own);
+        EXPECT_GT(current, 190) << page;
+        for (const PageFaces::SideTab& tab : face.tabs) {
+            if (&tab != &*own) {
+                EXPECT_LT(tabBrightness(picture, tab), current - 40) << page << " " << tab.module;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, EverySkin, ::testing::Values(1, 2, 3));
+
+TEST_F(SkinTest, SkinsLookDifferentAndMarkTheCurrentNavigationButton)
+{
+    std::vector<QColor> banners;
+    for (int number = 1; number <= 3; ++number) {
+        const QString name = QStringLiteral("pskinbag%1.dll").arg(number);
+        install(builtSkin(number), name);
+        SkinLibrary::load(name);
+        const QImage banner = LoadSkinPicture(QStringLiteral("top"));
+        banners.push_back(averageColour(banner, banner.rect()));
+        // Home marked versus income entry marked: the bar differs over those two buttons.
+        const QRect home = PageFaces::navigationButtons()[0].rect;
+        const QImage homeBar = LoadSkinPicture(QStringLiteral("f_1"));
+        const QImage entryBar = LoadSkinPicture(QStringLiteral("f_2"));
+        EXPECT_GT(colourDistance(averageColour(homeBar, home), averageColour(entryBar, home)), 60)
+            << number;
+    }
+    EXPECT_GT(colourDistance(banners[0], banners[1]), 100);
+    EXPECT_GT(colourDistance(banners[0], banners[2]), 60);
+}
+
+TEST_F(SkinTest, DataThatIsNoJpegThrowsWithTheDecodersMessage)
+{
+    SkinLibrary::load(QString::fromLocal8Bit(FAKESKIN_NOTJPEG));
+    ASSERT_TRUE(SkinLibrary::isLoaded());
+    try {
+        LoadSkinPicture(QStringLiteral("top"));
+        FAIL() << "no error";
+    } catch (const SkinPictureError& error) {
+        EXPECT_STREQ(error.what(), "Not a JPEG file: starts with 0x6e 0x6f");
+    }
+}
+
+TEST_F(SkinTest, ALibraryWithoutTheExportIsNoSkin)
+{
+    SkinLibrary::load(QString::fromLocal8Bit(FAKESKIN_NOEXPORT));
+    EXPECT_FALSE(SkinLibrary::isLoaded());
+    EXPECT_TRUE(LoadSkinPicture(QStringLiteral("top")).isNull());
+}
+
+QByteArray qtJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+TEST(DecodeJpeg, ReadsColourAndGreyPicturesAsRgb)
+{
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 40, 90));
+    QImage grey(17, 9, QImage::Format_Grayscale8);
+    grey.fill(QColor(128, 128, 128));
+    for (const QImage& original : {colour, grey}) {
+        const QImage decoded = decodeJpeg(qtJpeg(original));
+        ASSERT_EQ(decoded.size(), original.size());
+        EXPECT_LT(colourDistance(decoded.pixelColor(5, 5), original.pixelColor(5, 5)), 12);
+    }
+}
+
+TEST(DecodeJpeg, BadDataThrowsWithTheDecodersMessage)
+{
+    const std::pair<QByteArray, const char*> cases[] = {
+        {QByteArray(), "Empty input file"},
+        {QByteArray("GIF89a"), "Not a JPEG file: starts with 0x47 0x49"},
+        // A JPEG start marker and then nothing.
+        {QByteArray("\xff\xd8", 2), "JPEG datastream contains no image"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        try {
+            decodeJpeg(bytes);
+            ADD_FAILURE() << "no error for " << bytes.toHex().toStdString();
+        } catch (const SkinPictureError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+}
+
+} // namespace
