@@ -1,10 +1,9 @@
-#include "datamodule.h"
 #include "startup.h"
 
-#include <QApplication>
+#include "ui/handlers.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    VormelApplication app(argc, argv);
     return runProgram(app);
 }

@@ -1,41 +1,50 @@
 #include "startup.h"
 
 #include "datamodule.h"
-#include "db/dberror.h"
+#include "mainwindow.h"
+#include "ui/handlers.h"
+#include "ui/uiservices.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QString>
+#include <QFont>
+#include <QFontDatabase>
 
-#include <memory>
-
-namespace {
-// Until the navigation shell exists: a window that says whether the database opened.
-std::unique_ptr<QWidget> createMainWindow(const TDataModule22& dataModule)
+void installFontSubstitutions(QApplication& app)
 {
-    auto window = std::make_unique<QLabel>();
-    window->setWindowTitle(QString::fromUtf16(ApplicationTitle));
-    window->setFixedSize(972, 612);
-    window->setAlignment(Qt::AlignCenter);
-    window->setText(dataModule.ADOConnection1.isOpen() ? QStringLiteral("数据库已打开")
-                                                       : QStringLiteral("数据库未能打开"));
-    return window;
+    const QStringList installed = QFontDatabase::families();
+    auto firstInstalled = [&](std::initializer_list<const char*> candidates) {
+        for (const char* c : candidates)
+            if (installed.contains(QString::fromUtf8(c)))
+                return QString::fromUtf8(c);
+        return QString();
+    };
+    const QString sans =
+        firstInstalled({"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei"});
+    const QString serif = firstInstalled({"Noto Serif CJK SC", "Noto Serif SC"});
+    const QString song = serif.isEmpty() ? sans : serif;
+    if (!sans.isEmpty()) {
+        // Pages are laid out for the Windows Chinese fonts; these stand in for them.
+        QFont::insertSubstitutions(QStringLiteral("宋体"), {sans, song});
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), {sans, song});
+        QFont::insertSubstitutions(QStringLiteral("黑体"), {sans});
+        QFont::insertSubstitutions(QStringLiteral("SimHei"), {sans});
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans});
+    }
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    app.setFont(font);
 }
-} // namespace
 
 int runProgram(QApplication& app)
 {
-    app.setApplicationName(QString::fromUtf16(ApplicationTitle));
-    app.setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    app.setApplicationName(applicationTitle());
+    app.setApplicationDisplayName(applicationTitle());
+    installFontSubstitutions(app);
     TDataModule22 dataModule;
-    try {
-        dataModule.DataModuleCreate();
-    } catch (const DbError& e) {
-        // The standard error box; start-up goes on without the settings.
-        QMessageBox::critical(nullptr, QString::fromUtf16(ApplicationTitle), e.message());
-    }
-    auto window = createMainWindow(dataModule);
-    window->show();
+    // A failed start of the data module is shown, and the program goes on without
+    // settings; later uses of the database try to open it again.
+    runHandler([&] { dataModule.DataModuleCreate(); });
+    TForm1 window(dataModule.skinFile);
+    window.show();
     return app.exec();
 }

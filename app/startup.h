@@ -2,8 +2,9 @@
 
 class QApplication;
 
-// The application title, also the caption of plain notices and error boxes.
-inline constexpr const char16_t* ApplicationTitle = u"Vormel家庭理财软件";
+// Makes the Windows font names the pages ask for (宋体, 黑体, MS Sans Serif) resolve to
+// the installed CJK font, and sets the program's default font.
+void installFontSubstitutions(QApplication& app);
 
 // Brings the program up in its fixed order (title, data module, main window) and runs
 // the message loop until the main window closes.

@@ -8,7 +8,9 @@ CREATE TABLE sys_sys (
   skinx  TEXT(50),
   isuser TEXT(50),
   ispwd  TEXT(50),
-  isji   INTEGER
+  isji   INTEGER,
+  -- Where the menu's update check asks for the published version.
+  updateurl TEXT(200)
 );
 
 CREATE TABLE s_user (
@@ -228,5 +230,6 @@ SELECT r.id AS id, r.s_date AS s_date, r.s_jine AS s_jine, r.s_other AS s_other,
 FROM s_zhichu AS r;
 
 -- The rows the program needs before its first run.
-INSERT INTO sys_sys (id, skinx, isuser, ispwd, isji) VALUES (1, 'pskinbag1.dll', '', '', 0);
+INSERT INTO sys_sys (id, skinx, isuser, ispwd, isji, updateurl)
+  VALUES (1, 'pskinbag1.dll', '', '', 0, 'http://update.vormel.cn');
 INSERT INTO s_user (id, s_name, s_pwd, s_other) VALUES (1, '管理员', '', '系统默认用户');

@@ -1,0 +1,127 @@
+#include "apptest.h"
+
+#include "clickarea.h"
+#include "mainwindow.h"
+#include "ui/page.h"
+#include "updatecheck.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+QStringList hostedPages(TForm1& window)
+{
+    QStringList out;
+    for (Page* page : window.PnlShow->findChildren<Page*>(Qt::FindDirectChildrenOnly))
+        out << page->skinName() +
+                   (page->isVisibleTo(window.PnlShow) ? QString() : QStringLiteral("(hidden)"));
+    return out;
+}
+
+TEST(Modules, NumbersNameTheirPagesAndOthersTheHomePage)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "Tsrjz"},    {2, "Tzcjz"},     {3, "Tlsbb"},    {4, "Tsrfl"},  {5, "Tzcfl"},
+        {6, "Tflbb"},    {7, "Tzhgl"},     {8, "Tzhzz"},    {9, "Tzhbb"},  {10, "Tjrjc"},
+        {11, "Tjcgl"},   {12, "Tzqbb"},    {13, "Tysgl"},   {14, "Tszjh"}, {15, "Tjhfx"},
+        {16, "Tjtcy"},   {17, "Trybb"},    {18, "Tdcbb"},   {19, "Twnl"},  {20, "Twdrj"},
+        {21, "Tgame"},   {22, "Tjtcy"},    {23, "Tsjgl"},   {24, "Tjmpf"}, {0, "Tf_main"},
+        {25, "Tf_main"}, {100, "Tf_main"}, {-1, "Tf_main"},
+    };
+    for (auto [number, className] : cases)
+        EXPECT_EQ(pageClassName(pageClassForModule(number)), QString::fromLatin1(className))
+            << number;
+}
+
+TEST(Clock, LabelTextNamesTheWeekdaySundayFirst)
+{
+    const std::pair<QDateTime, const char16_t*> cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 3, 9)), u"2024年03月05日  14:03:09  星期二 "},
+        {QDateTime(QDate(2024, 3, 10), QTime(0, 0, 0)), u"2024年03月10日  00:00:00  星期天 "},
+        {QDateTime(QDate(2024, 3, 16), QTime(23, 59, 59)), u"2024年03月16日  23:59:59  星期六 "},
+    };
+    for (const auto& [moment, text] : cases)
+        EXPECT_EQ(clockText(moment), QString::fromUtf16(text));
+}
+
+class MainWindow : public AppTest
+{
+protected:
+    TForm1 window{QString()};
+};
+
+TEST_F(MainWindow, SideTabsLeaveHiddenPagesUntilTheNextNavigation)
+{
+    window.ShowPage(PageClass::Tsrjz);
+    Page::openModule(2); // as a side tab does, after hiding its page
+    window.PnlShow->findChildren<Page*>().first()->hide();
+    window.ShowModule(3);
+    window.ShowModule(22);
+    EXPECT_EQ(hostedPages(window).size(), 4);
+    QTest::mouseClick(window.navigationButtons[2], Qt::LeftButton); // income categories
+    EXPECT_EQ(hostedPages(window), QStringList{QStringLiteral("srfl")});
+}
+
+TEST_F(MainWindow, NavigationButtonsOpenTheirPages)
+{
+    const char* expected[] = {"main_bg", "srjz", "srfl", "zhgl", "jrgl",
+                              "ysgl",    "jtcy", "wdrj", "sjgl"};
+    for (int i = 0; i < 9; ++i) {
+        QTest::mouseClick(window.navigationButtons[i], Qt::LeftButton);
+        EXPECT_EQ(hostedPages(window), QStringList{QString::fromLatin1(expected[i])}) << i;
+    }
+}
+
+TEST_F(MainWindow, TheClockIsEmptyUntilItsFirstTick)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 3, 9)));
+    EXPECT_TRUE(window.L_time->text().isEmpty());
+    EXPECT_EQ(window.Timer1.interval(), 1000);
+    window.Timer1Timer();
+    EXPECT_EQ(window.L_time->text(), QStringLiteral("2024年03月05日  14:03:09  星期二 "));
+}
+
+TEST_F(MainWindow, DraggingTheBannerMovesTheWindow)
+{
+    // Not shown: showing starts the login, which has tests of its own.
+    window.move(100, 100);
+    const QPoint start = window.pos();
+    QTest::mousePress(window.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(40, 10),
+                     window.Image1->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(window.Image1, &drag);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 0));
+    QTest::mouseRelease(window.Image1, Qt::LeftButton, {}, QPoint(40, 10));
+    QMouseEvent hover(QEvent::MouseMove, QPointF(80, 20),
+                      window.Image1->mapToGlobal(QPointF(80, 20)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(window.Image1, &hover);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 0)) << "no button held, no move";
+}
+
+TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
+{
+    QTest::mouseClick(window.Image13, Qt::LeftButton);
+    ASSERT_EQ(ui.openedDocuments().size(), 1);
+    EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
+}
+
+TEST_F(MainWindow, TheCloseButtonClosesTheWindow)
+{
+    QTest::mouseClick(window.Image16, Qt::LeftButton);
+    EXPECT_FALSE(window.Timer1.isActive()) << "closing stops the clock";
+}
+
+TEST_F(MainWindow, TheMenuHoldsItsItemsInOrder)
+{
+    QStringList items;
+    for (QAction* a : window.PopupMenu1->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("-"), QStringLiteral("使用帮助"),
+                                  QStringLiteral("-"), QStringLiteral("在线升级"),
+                                  QStringLiteral("-"), QStringLiteral("版权声明")}));
+    window.PopupMenu1->actions().last()->trigger();
+    EXPECT_EQ(hostedPages(window), QStringList{QStringLiteral("hzgy")});
+}
+
+} // namespace
