@@ -39,9 +39,11 @@ constexpr std::array<PageClass, 9> navigationPages = {
 // The help document in the program's folder.
 const char* const HelpDocument = "使用帮助.html";
 
+// A picture that cannot be decoded is reported by the standard error box and leaves
+// the box empty; the window goes on.
 void showPicture(QLabel* box, const QString& name)
 {
-    box->setPixmap(QPixmap::fromImage(LoadSkinPicture(name)));
+    runHandler([&] { box->setPixmap(QPixmap::fromImage(LoadSkinPicture(name))); });
 }
 
 } // namespace

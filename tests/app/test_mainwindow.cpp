@@ -124,4 +124,32 @@ TEST_F(MainWindow, TheMenuHoldsItsItemsInOrder)
     EXPECT_EQ(hostedPages(window), QStringList{QStringLiteral("hzgy")});
 }
 
+TEST_F(MainWindow, ASkinDrawsTheFrameAndTheNavigationMarksThePage)
+{
+    TForm1 skinned{QStringLiteral(SKIN_LIBRARY_1)};
+    EXPECT_EQ(skinned.Image1->pixmap().size(), QSize(972, 58));
+    const QImage home = skinned.Image2->pixmap().toImage();
+    QTest::mouseClick(skinned.navigationButtons[3], Qt::LeftButton);
+    EXPECT_EQ(skinned.Image2->pixmap().size(), QSize(972, 34));
+    EXPECT_NE(skinned.Image2->pixmap().toImage(), home) << "the bar marks the account button now";
+    Page* page = skinned.PnlShow->findChildren<Page*>().value(0);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->Image1->pixmap().isNull());
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(MainWindow, ABrokenSkinIsReportedAndThePagesStillOpen)
+{
+    TForm1 broken{QStringLiteral(FAKESKIN_NOTJPEG)};
+    ASSERT_FALSE(ui.messages().empty()) << "the frame pictures could not be decoded";
+    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("JPEG")))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[0].caption, QStringLiteral("Vormel家庭理财软件"));
+    ui.clearRecords();
+    broken.ShowModule(7);
+    ASSERT_EQ(ui.messages().size(), 1u) << "the page's background failed in its creation";
+    EXPECT_EQ(hostedPages(broken), QStringList{QStringLiteral("zhgl")})
+        << "and the page is shown all the same";
+}
+
 } // namespace

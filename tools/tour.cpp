@@ -1,0 +1,118 @@
+// vormel-tour OUT_DIR [--skin N]: renders the login dialog and every page inside the
+// main window to PNG files, on a demo family's database, offscreen. For looking at the
+// program as a user sees it.
+#include "datamodule.h"
+#include "demogenerator.h"
+#include "loginform.h"
+#include "mainwindow.h"
+#include "pageregistry.h"
+#include "schema.h"
+#include "skinlibrary.h"
+#include "startup.h"
+#include "ui/handlers.h"
+#include "ui/page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// The navigation bar picture that marks a page's group.
+QString barPictureFor(int moduleNumber)
+{
+    if (moduleNumber >= 1 && moduleNumber <= 21)
+        return QStringLiteral("f_%1").arg((moduleNumber - 1) / 3 + 2);
+    if (moduleNumber == 22)
+        return QStringLiteral("f_7");
+    if (moduleNumber == 23 || moduleNumber == 24)
+        return QStringLiteral("f_9");
+    return QStringLiteral("f_1");
+}
+
+bool save(QWidget& widget, const QString& file)
+{
+    if (!widget.grab().save(file)) {
+        std::fprintf(stderr, "vormel-tour: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// A folder with the chosen skin and a demo database, made the working directory.
+bool prepareProgramFolder(const QTemporaryDir& folder, int skin)
+{
+    const QString skinFile = QStringLiteral("pskinbag%1.dll").arg(skin);
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(skinFile),
+                     folder.filePath(skinFile))) {
+        std::fprintf(stderr, "vormel-tour: no %s beside the tool\n", qPrintable(skinFile));
+        return false;
+    }
+    QDir::setCurrent(folder.path());
+    createDatabase(QStringLiteral("kdb.dll"));
+    Connection::shared().open(QStringLiteral("kdb.dll"));
+    fillDemoDatabase(Connection::shared(), DemoOptions{3000, 7});
+    Query::exec(Connection::shared(), QStringLiteral("update sys_sys set skinx=:s where id=1"),
+                {{QStringLiteral("s"), skinFile}});
+    return true;
+}
+
+int tour(const QString& outDir, int skin)
+{
+    QTemporaryDir folder;
+    if (!QDir().mkpath(outDir) || !prepareProgramFolder(folder, skin))
+        return 1;
+    const QString out = QDir(outDir).absolutePath();
+    TDataModule22 dataModule;
+    dataModule.DataModuleCreate();
+    TForm1 window(dataModule.skinFile);
+    window.Timer1Timer();
+    {
+        Tf_login login(&window);
+        if (!save(login, out + QStringLiteral("/00_login.png")))
+            return 1;
+    }
+    QList<int> modules{0};
+    for (int n = 1; n <= 24; ++n)
+        modules << n;
+    for (int n : modules) {
+        window.ShowPage(pageClassForModule(n));
+        window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(barPictureFor(n))));
+        const QString name = QStringLiteral("%1_%2.png")
+                                 .arg(n, 2, 10, QLatin1Char('0'))
+                                 .arg(pageClassName(pageClassForModule(n)));
+        if (!save(window, out + u'/' + name))
+            return 1;
+    }
+    window.ShowPage(PageClass::Thzgy);
+    window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(QStringLiteral("f_9"))));
+    return save(window, out + QStringLiteral("/99_Thzgy.png")) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    VormelApplication app(argc, argv);
+    installFontSubstitutions(app);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vormel-tour OUT_DIR [--skin N]\n");
+        return 2;
+    }
+    int skin = 1;
+    const int skinAt = int(args.indexOf(QStringLiteral("--skin")));
+    if (skinAt > 0 && skinAt + 1 < args.size())
+        skin = args[skinAt + 1].toInt();
+    try {
+        return tour(args[1], skin);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vormel-tour: %s\n", e.what());
+        return 1;
+    }
+}
