@@ -11,7 +11,8 @@ int main(int argc, char* argv[])
     const QString title = QStringLiteral("Vormel家庭理财软件 升级");
     const auto answer = QMessageBox::information(
         nullptr, title,
-        QStringLiteral("发现新版本。\n\n升级前请先在“系统管理”中备份数据。\n按“确定”打开下载页面。"),
+        QStringLiteral(
+            "发现新版本。\n\n升级前请先在“系统管理”中备份数据。\n按“确定”打开下载页面。"),
         QMessageBox::Ok | QMessageBox::Cancel);
     if (answer == QMessageBox::Ok)
         QDesktopServices::openUrl(QUrl(QStringLiteral("http://update.vormel.cn/download.html")));
