@@ -1,5 +1,6 @@
 #include "pageregistry.h"
 
+#include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
 #include "ui/page.h"
 
@@ -81,5 +82,10 @@ Page* newPlainPage(PageClass pageClass, QWidget* parent)
 
 Page* newPage(PageClass pageClass, QWidget* parent)
 {
-    return newPlainPage(pageClass, parent);
+    switch (pageClass) {
+    case PageClass::Tlsbb:
+        return new Tlsbb(parent);
+    default:
+        return newPlainPage(pageClass, parent);
+    }
 }

@@ -54,6 +54,14 @@ void RecordSet::reopen()
     open(m_select, m_parameters);
 }
 
+void RecordSet::close()
+{
+    m_rows.clear();
+    m_deleted.clear();
+    m_current = -1;
+    m_open = false;
+}
+
 void RecordSet::loadWritableColumns()
 {
     Query info(m_connection);

@@ -32,6 +32,9 @@ public:
     void open(const QString& jetSelect, const QHash<QString, Value>& parameters = {});
     // Loads again with the statement and parameters of the last open().
     void reopen();
+    // Drops the rows and any pending changes: nothing to show until the next open().
+    // The columns stay, so a grid over the set keeps its fields.
+    void close();
     bool isOpen() const { return m_open; }
 
     int rowCount() const { return int(m_rows.size()); }
