@@ -1,5 +1,6 @@
 #include "pageregistry.h"
 
+#include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
 #include "ui/page.h"
@@ -83,6 +84,8 @@ Page* newPlainPage(PageClass pageClass, QWidget* parent)
 Page* newPage(PageClass pageClass, QWidget* parent)
 {
     switch (pageClass) {
+    case PageClass::Tf_main:
+        return new Tf_main(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
     default:
