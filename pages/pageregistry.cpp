@@ -1,5 +1,6 @@
 #include "pageregistry.h"
 
+#include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
@@ -86,6 +87,10 @@ Page* newPage(PageClass pageClass, QWidget* parent)
     switch (pageClass) {
     case PageClass::Tf_main:
         return new Tf_main(parent);
+    case PageClass::Tsrjz:
+        return new Tsrjz(parent);
+    case PageClass::Tzcjz:
+        return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
     default:

@@ -1,0 +1,191 @@
+#include "categorypicker.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "ui/handlers.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+const CategoryStatements IncomeCategoryStatements{
+    .table = u"s_fl_s",
+    .fullList = u"SELECT f_name as 项目,f_pinyin as 助记码,f_id FROM s_fl_s where f_id<>0",
+    .majors = u"select id,f_name from s_fl_s where f_id=0",
+    .search = u"SELECT f_name as 项目, f_pinyin as 助记码, f_id FROM s_fl_s where f_id<>0  and "
+              u"f_name+f_pinyin like :pattern escape '\\'",
+    .oneMajor = u"select  f_name as 项目 ,f_pinyin as 助记码 ,f_id from s_fl_s where  f_id=:f_id",
+};
+
+const CategoryStatements ExpenseCategoryStatements{
+    .table = u"s_fl_z",
+    .fullList = u"SELECT f_name as 项目,f_pinyin as 助记码,f_id FROM s_fl_z  where f_id<>0",
+    .majors = u"select id,f_name from s_fl_z where f_id=0",
+    .search = u"SELECT f_name as 项目,f_pinyin as 助记码, f_id FROM s_fl_z  where f_id<>0  and "
+              u"f_name+f_pinyin like :pattern escape '\\'",
+    .oneMajor = u"select  f_name as 项目 ,f_pinyin as 助记码 ,f_id from s_fl_z where  f_id=:f_id",
+};
+
+namespace {
+
+constexpr int ParentIdColumn = 2;
+
+std::vector<GridColumn> categoryColumns()
+{
+    // The parent id is only carried for the month figures; it is never shown.
+    return {
+        {.field = u"项目"_s, .title = u"项目"_s, .width = 130},
+        {.field = u"助记码"_s, .title = u"助记码"_s, .width = 80},
+        {.field = u"f_id"_s, .title = u"f_id"_s, .width = 0},
+    };
+}
+
+} // namespace
+
+CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryStatements& statements,
+                               bool showErrors, ChosenHandler chosen, QWidget* parent)
+    : QGroupBox(u"项目列表"_s, parent), m_input(Edit1), m_statements(statements),
+      m_showErrors(showErrors), m_chosen(std::move(chosen)),
+      m_categories(Connection::shared(), QString::fromUtf16(statements.table))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    createFilterPanel();
+    createGrid();
+    layout->addWidget(Panel25);
+    layout->addWidget(DBGridEh2);
+    // It lies over the inputs below the category: they must not show through.
+    setAutoFillBackground(true);
+    hide();
+    m_input->installEventFilter(this);
+    connect(m_input, &QLineEdit::textChanged, this, &CategoryPicker::Edit1Change);
+}
+
+void CategoryPicker::createFilterPanel()
+{
+    Panel25 = new QWidget(this);
+    Panel25->setFixedHeight(26);
+    Label55 = new QLabel(u"项目大类："_s, Panel25);
+    Label55->move(8, 7);
+    Label55->adjustSize();
+    DBLookupComboboxEh3 = new QComboBox(Panel25);
+    DBLookupComboboxEh3->setGeometry(72, 0, 161, 21);
+    connect(DBLookupComboboxEh3, &QComboBox::currentIndexChanged, this,
+            &CategoryPicker::DBLookupComboboxEh3Change);
+}
+
+void CategoryPicker::createGrid()
+{
+    DBGridEh2 = new DataGrid(m_categories, categoryColumns(), DataGrid::Mode::ReadOnly, this);
+    DBGridEh2->setColumnHidden(ParentIdColumn, true);
+    DBGridEh2->fitColumnsToWidth();
+    connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { DBGridEh2CellClick(row); });
+}
+
+bool CategoryPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_input && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_input->rect().contains(mouse->position().toPoint()))
+            Edit1Click();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+// The income page drops these errors and shows an empty list; the expense page lets
+// them reach the standard error box.
+template <class Block> void CategoryPicker::runListBlock(Block&& block)
+{
+    if (m_showErrors) {
+        runHandler(std::forward<Block>(block));
+        return;
+    }
+    bool done = false;
+    dropErrors([&] {
+        block();
+        done = true;
+    });
+    if (!done) {
+        m_categories.close();
+        DBGridEh2->refresh();
+    }
+}
+
+void CategoryPicker::openList(const QString& sql, const QHash<QString, Value>& parameters)
+{
+    m_categories.open(sql, parameters);
+    DBGridEh2->refresh();
+    DBGridEh2->setColumnHidden(ParentIdColumn, true);
+}
+
+void CategoryPicker::Edit1Click()
+{
+    runListBlock([this] {
+        show();
+        raise();
+        openList(QString::fromUtf16(m_statements.fullList));
+        reloadMajors();
+    });
+}
+
+void CategoryPicker::Edit1Change()
+{
+    runListBlock([this] {
+        openList(QString::fromUtf16(m_statements.search),
+                 {{u"pattern"_s, searchPattern(m_input->text())}});
+        show();
+        raise();
+    });
+}
+
+QString CategoryPicker::searchPattern(const QString& typed)
+{
+    QString escaped = typed;
+    escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+    return u'%' + escaped + u'%';
+}
+
+// The chosen major stays chosen when it is still in the list; nothing is run for it.
+void CategoryPicker::reloadMajors()
+{
+    Query majors(Connection::shared());
+    majors.setSql(QString::fromUtf16(m_statements.majors));
+    majors.open();
+    const QVariant chosen = DBLookupComboboxEh3->currentData();
+    const QSignalBlocker quiet(DBLookupComboboxEh3);
+    DBLookupComboboxEh3->clear();
+    for (majors.first(); !majors.eof(); majors.next())
+        DBLookupComboboxEh3->addItem(majors.field(u"f_name"_s).toText(),
+                                     qlonglong(majors.field(u"id"_s).toInt()));
+    DBLookupComboboxEh3->setCurrentIndex(chosen.isValid() ? DBLookupComboboxEh3->findData(chosen)
+                                                          : -1);
+}
+
+void CategoryPicker::DBLookupComboboxEh3Change()
+{
+    if (DBLookupComboboxEh3->currentIndex() < 0)
+        return;
+    runHandler([this] {
+        const Value major = std::int64_t(DBLookupComboboxEh3->currentData().toLongLong());
+        openList(QString::fromUtf16(m_statements.oneMajor), {{u"f_id"_s, major}});
+    });
+}
+
+void CategoryPicker::DBGridEh2CellClick(int row)
+{
+    if (row < 0 || row >= m_categories.rowCount())
+        return;
+    // Read before the name goes into the input: its search opens the list anew.
+    const QString name = m_categories.value(row, u"项目"_s).toText();
+    const QString parentId = m_categories.value(row, u"f_id"_s).toText();
+    dropErrors([&] {
+        m_input->setText(name);
+        hide();
+        if (m_chosen)
+            m_chosen(parentId);
+    });
+}

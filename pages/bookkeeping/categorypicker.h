@@ -1,0 +1,76 @@
+#pragma once
+
+#include "db/recordset.h"
+#include "ui/datagrid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+
+// The statements the picker runs on one category table. The search takes its pattern
+// as :pattern with '\' escaping the wildcards, the one-major list the major's id as :f_id.
+struct CategoryStatements
+{
+    const char16_t* table;
+    const char16_t* fullList;
+    const char16_t* majors;
+    const char16_t* search;
+    const char16_t* oneMajor;
+};
+
+extern const CategoryStatements IncomeCategoryStatements;  // s_fl_s
+extern const CategoryStatements ExpenseCategoryStatements; // s_fl_z
+
+// The drop-down under an entry page's category input: the minor categories with their
+// quick codes, narrowed while the user types (name followed by quick code) or to one
+// major category; a clicked row puts its name into the input and hands its parent id
+// to the page.
+class CategoryPicker final : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    using ChosenHandler = std::function<void(const QString& parentId)>;
+
+    // `Edit1` is the page's category input, watched for clicks and text changes. With
+    // `showErrors` false, errors of the full list and the search are dropped and leave
+    // the list empty; otherwise they reach the standard error box.
+    CategoryPicker(QLineEdit* Edit1, const CategoryStatements& statements, bool showErrors,
+                   ChosenHandler chosen, QWidget* parent);
+
+    // Click on the category input: every minor category, and the major filter's list anew.
+    void Edit1Click();
+    // Every change of the input's text, typed or set by the page.
+    void Edit1Change();
+    // The major filter changed: the minors of that major.
+    void DBLookupComboboxEh3Change();
+    void DBGridEh2CellClick(int row);
+
+    // The text the quick search looks for, as a LIKE pattern: the user's % and _ are
+    // ordinary characters.
+    static QString searchPattern(const QString& typed);
+
+    QWidget* Panel25 = nullptr;
+    QLabel* Label55 = nullptr;
+    QComboBox* DBLookupComboboxEh3 = nullptr;
+    DataGrid* DBGridEh2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createFilterPanel();
+    void createGrid();
+    void openList(const QString& sql, const QHash<QString, Value>& parameters = {});
+    void reloadMajors();
+    template <class Block> void runListBlock(Block&& block);
+
+    QLineEdit* m_input;
+    const CategoryStatements& m_statements;
+    bool m_showErrors;
+    ChosenHandler m_chosen;
+    RecordSet m_categories;
+};

@@ -1,0 +1,651 @@
+#include "entrypage.h"
+
+#include "core/clock.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "pagefaces.h"
+#include "ui/handlers.h"
+#include "ui/uiservices.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString incomeEntryMode;
+QString expenseEntryMode;
+
+const QString AddMode = u"add"_s;
+const QString EditMode = u"edit"_s;
+
+} // namespace
+
+const EntryKind IncomeEntry{
+    .skinName = u"srjz",
+    .records = u"s_shouru",
+    .recordView = u"v_shouru",
+    .memberLabel = u"收款人：",
+    .memberHint = u"可以在[家庭成员]里进行增加。",
+    .categoryHint = u"你可以在[收支分类]里进行增加。",
+    .label15 = u"本月收入金额",
+    .label17 = u"上月收入金额",
+    .label17Width = 100,
+    .label21Sql = u"Select sum(s_jine) as a from s_shouru where "
+                  u"format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,:m),'yyyy-mm')",
+    .label20Sql = u"Select sum(s_jine) as a from s_shouru where "
+                  u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
+    .pickerPosition = QPoint(89, 159),
+    .pickerStatements = &IncomeCategoryStatements,
+    .showsPickerErrors = false,
+    .entryMode = &incomeEntryMode,
+};
+
+const EntryKind ExpenseEntry{
+    .skinName = u"zcjz",
+    .records = u"s_zhichu",
+    .recordView = u"v_zhichu",
+    .memberLabel = u"付款人：",
+    .memberHint = u"你可以在[家庭成员]里进行增加。",
+    .categoryHint = u"可以在[收支分类]里进行增加。",
+    .label15 = u"本月预算金额",
+    .label17 = u"实际金额",
+    .label17Width = 65,
+    .label21Sql = u"Select sum(s_jine) as a from s_zhichu where "
+                  u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
+    .label20Sql = u"Select y_money as a from s_yushuan where f_id=:p",
+    .pickerPosition = QPoint(88, 156),
+    .pickerStatements = &ExpenseCategoryStatements,
+    .showsPickerErrors = true,
+    .entryMode = &expenseEntryMode,
+};
+
+namespace {
+
+// The statements of both kinds; {records}, {view} and {categories} name the kind's tables.
+const char16_t* const ChartSql = u"select top 7 sum(s_jine) as aaa ,s_date from {records}  group "
+                                 u"by s_date order by s_date desc";
+const char16_t* const DayListSql =
+    u"select id as 编号,s_date as 时间 ,f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name "
+    u"as 账户,s_other as 备注  from {view} where  s_date=:d";
+const char16_t* const CategorySql = u"Select id from {categories} where f_name=:f_name ";
+const char16_t* const UpdateSql =
+    u"update {records} set f_fenleiid=:c,s_jine=:jine,s_userid=:userid, s_other=:other, "
+    u"s_zhanghuid=:zhanghuid,s_date=:d where id=:id";
+const char16_t* const InsertSql =
+    u"insert into {records} (f_fenleiid,s_jine,s_userid, s_other, s_zhanghuid,s_date) values "
+    u"(:c,:jine,:userid,:other,:zhanghuid,:d)";
+const char16_t* const DeleteSql = u"delete from {records} where id=:id";
+
+// The left axis of the recent days chart ends here, whatever the figures.
+constexpr double ChartMaximum = 6361.64;
+
+Connection& connection()
+{
+    return Connection::shared();
+}
+
+std::vector<GridColumn> dayListColumns()
+{
+    return {
+        {.field = u"编号"_s,
+         .title = u"编号"_s,
+         .width = 40,
+         .kind = ColumnKind::Int,
+         .footer = FooterKind::Text,
+         .footerText = u"合计:"_s},
+        {.field = u"时间"_s, .title = u"时间"_s, .kind = ColumnKind::Date},
+        {.field = u"项目"_s, .title = u"项目"_s},
+        {.field = u"收付款人"_s, .title = u"收付款人"_s},
+        {.field = u"金额"_s,
+         .title = u"金额"_s,
+         .kind = ColumnKind::Money,
+         .format = u"￥#.00"_s,
+         .footer = FooterKind::Sum},
+        {.field = u"账户"_s, .title = u"账户"_s},
+        {.field = u"备注"_s, .title = u"备注"_s, .width = 64},
+    };
+}
+
+// The calculator icon beside the amount: a small keypad under a display.
+QPixmap calculatorIcon()
+{
+    QPixmap icon(16, 18);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setPen(QColor(70, 70, 70));
+    p.setBrush(QColor(225, 225, 225));
+    p.drawRoundedRect(QRectF(1.5, 0.5, 13, 17), 2, 2);
+    p.fillRect(QRect(4, 3, 8, 3), QColor(150, 200, 150));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            p.fillRect(QRect(4 + column * 3, 8 + row * 3, 2, 2), QColor(60, 60, 60));
+    return icon;
+}
+
+// Only keys that type a character pass through the amount filter, as in a key-press
+// handler: moving the caret, deleting forward and shortcuts are left to the input.
+std::optional<QChar> typedCharacter(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Backspace)
+        return QChar(8);
+    const QString text = key->text();
+    if (text.size() != 1 || !text[0].isPrint())
+        return std::nullopt;
+    return text[0];
+}
+
+// Day labels for the chart: month and day, unless two of the days share them.
+QStringList chartLabels(const std::vector<QDate>& days)
+{
+    QStringList labels;
+    for (const QDate& day : days)
+        labels << day.toString(u"MM-dd"_s);
+    if (labels.removeDuplicates() == 0)
+        return labels;
+    labels.clear();
+    for (const QDate& day : days)
+        labels << day.toString(u"yyyy-MM-dd"_s);
+    return labels;
+}
+
+} // namespace
+
+EntryPage::EntryPage(const EntryKind& kind, QWidget* parent)
+    : Page(QString::fromUtf16(kind.skinName), parent), m_kind(kind),
+      m_dayList(connection(), QString::fromUtf16(kind.recordView))
+{
+    createButtons();
+    createInputs();
+    createFigureLabels();
+    createQueryControls();
+    createChart();
+    createDayList();
+    GroupBox6 = new CategoryPicker(
+        Edit1, *kind.pickerStatements, kind.showsPickerErrors,
+        [this](const QString& parentId) { RefreshMonthFigures(parentId); }, this);
+    GroupBox6->setGeometry(QRect(kind.pickerPosition, QSize(240, 173)));
+    editid = new QLabel(u"0"_s, this);
+    editid->hide();
+    L_delid = new QLabel(u"0"_s, this);
+    L_delid->hide();
+    createSideTabs();
+}
+
+QPushButton* EntryPage::newButton(const QString& text, const QRect& area,
+                                  void (EntryPage::*handler)())
+{
+    auto* button = new QPushButton(text, this);
+    button->setGeometry(area);
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+    return button;
+}
+
+QLabel* EntryPage::newLabel(const QString& text, const QPoint& at)
+{
+    auto* label = new QLabel(text, this);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+void EntryPage::createButtons()
+{
+    Button1 = newButton(u"增加"_s, QRect(38, 40, 58, 25), &EntryPage::Button1Click);
+    Button3 = newButton(u"修改"_s, QRect(102, 40, 58, 25), &EntryPage::Button3Click);
+    Button4 = newButton(u"删除"_s, QRect(166, 40, 58, 25), &EntryPage::Button4Click);
+    Button2 = newButton(u"保存"_s, QRect(229, 40, 58, 25), &EntryPage::Button2Click);
+}
+
+void EntryPage::createInputs()
+{
+    Label1 = newLabel(u"日    期："_s, QPoint(40, 84));
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setGeometry(89, 81, 200, 21);
+    DateTimePicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
+    DateTimePicker1->setCalendarPopup(true);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
+            [this] { runHandler([this] { DateTimePicker1Change(); }); });
+    Label2 = newLabel(QString::fromUtf16(m_kind.memberLabel), QPoint(40, 113));
+    DBLookupComboboxEh1 = new QComboBox(this);
+    DBLookupComboboxEh1->setGeometry(89, 109, 200, 21);
+    DBLookupComboboxEh1->setToolTip(QString::fromUtf16(m_kind.memberHint));
+    Label3 = newLabel(u"分    类："_s, QPoint(40, 140));
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(89, 136, 200, 21);
+    Edit1->setToolTip(QString::fromUtf16(m_kind.categoryHint));
+    Label4 = newLabel(u"金    额："_s, QPoint(40, 164));
+    Edit2 = new QLineEdit(this);
+    Edit2->setGeometry(89, 161, 176, 21);
+    Edit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Amounts are typed half-width whatever input method the user has on.
+    Edit2->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edit2->installEventFilter(this);
+    Image7 = new QLabel(this);
+    Image7->setGeometry(270, 163, 16, 18);
+    Image7->setPixmap(calculatorIcon());
+    Image7->setCursor(Qt::PointingHandCursor);
+    Image7->installEventFilter(this);
+    Label5 = newLabel(u"账    户："_s, QPoint(40, 191));
+    DBLookupComboboxEh2 = new QComboBox(this);
+    DBLookupComboboxEh2->setGeometry(89, 187, 200, 21);
+    DBLookupComboboxEh2->setToolTip(u"你可以在[账户管理]里进行添加。"_s);
+    Label6 = newLabel(u"备    注："_s, QPoint(40, 218));
+    Edit3 = new QLineEdit(this);
+    Edit3->setGeometry(89, 215, 200, 21);
+}
+
+void EntryPage::createFigureLabels()
+{
+    Label15 = newLabel(QString::fromUtf16(m_kind.label15), QPoint(325, 143));
+    Label16 = newLabel(u"－"_s, QPoint(325, 159));
+    Label17 = newLabel(QString::fromUtf16(m_kind.label17), QPoint(325, 175));
+    Label17->setFixedWidth(m_kind.label17Width);
+    Label18 = newLabel(u"－－－－－－－－－－－－"_s, QPoint(325, 191));
+    Label19 = newLabel(u"金额"_s, QPoint(325, 207));
+    // The figures stay empty until a category is chosen.
+    Label20 = new QLabel(this);
+    Label20->setGeometry(437, 144, 95, 14);
+    Label21 = new QLabel(this);
+    Label21->setGeometry(445, 176, 87, 14);
+    Label22 = new QLabel(this);
+    Label22->setGeometry(401, 206, 131, 14);
+    Label22->setStyleSheet(u"color: red"_s);
+}
+
+void EntryPage::createQueryControls()
+{
+    Button5 = newButton(u"前天"_s, QRect(540, 40, 58, 25), &EntryPage::Button5Click);
+    Button6 = newButton(u"今天"_s, QRect(608, 40, 58, 25), &EntryPage::Button6Click);
+    Button7 = newButton(u"后天"_s, QRect(674, 40, 58, 25), &EntryPage::Button7Click);
+    DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2->setGeometry(736, 42, 93, 21);
+    DateTimePicker2->setDisplayFormat(u"yyyy-MM-dd"_s);
+    DateTimePicker2->setCalendarPopup(true);
+    Button8 = newButton(u"查询"_s, QRect(834, 39, 58, 25), &EntryPage::Button8Click);
+}
+
+void EntryPage::createChart()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setGeometry(543, 88, 353, 153);
+    DBChart1 = new Chart(Panel1);
+    DBChart1->setGeometry(Panel1->rect());
+    DBChart1->setSeries(0, QString(), Qt::red);
+    DBChart1->setMarksVisible(false);
+    DBChart1->setLegendVisible(false);
+    DBChart1->setLogarithmicAxis(ChartMaximum);
+    DBChart1->chart()->setMargins(QMargins(2, 2, 2, 2));
+}
+
+void EntryPage::createDayList()
+{
+    DBGridEh1 = new DataGrid(m_dayList, dayListColumns(), DataGrid::Mode::ReadOnly, this);
+    DBGridEh1->setGeometry(32, 248, 865, 225);
+    DBGridEh1->setRowNumbers(true);
+    DBGridEh1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(DBGridEh1, &DataGrid::cellClicked, this,
+            [this](int row) { runHandler([this, row] { DBGridEh1CellClick(row); }); });
+}
+
+void EntryPage::createSideTabs()
+{
+    const PageFaces::PageFace* face = PageFaces::findPageFace(skinName());
+    if (!face)
+        return;
+    // The sibling tabs top to bottom: the other entry page or the flow report.
+    for (const PageFaces::SideTab& tab : face->tabs) {
+        if (face->isCurrent(tab))
+            continue;
+        if (!Image2)
+            Image2 = addSideTab(tab.rect, tab.module);
+        else
+            Image3 = addSideTab(tab.rect, tab.module);
+    }
+}
+
+void EntryPage::FormCreate()
+{
+    loadChoices(DBLookupComboboxEh1, u"select * from s_user"_s, u"s_name"_s);
+    loadChoices(DBLookupComboboxEh2, u"select * from s_zhanghu"_s, u"z_name"_s);
+    {
+        const QSignalBlocker quiet(DateTimePicker1);
+        DateTimePicker1->setDate(Clock::today());
+    }
+    DateTimePicker2->setDate(Clock::today());
+    setInputsEnabled(false);
+    runQuery();
+}
+
+// Fills a lookup box with the rows' names, the ids beside them; the first row is chosen.
+void EntryPage::loadChoices(QComboBox* box, const QString& sql, const QString& nameField)
+{
+    Query rows(connection());
+    rows.setSql(sql);
+    rows.open();
+    box->clear();
+    for (rows.first(); !rows.eof(); rows.next())
+        box->addItem(rows.field(nameField).toText(), qlonglong(rows.field(u"id"_s).toInt()));
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+void EntryPage::selectByName(QComboBox* box, const QString& name)
+{
+    box->setCurrentIndex(box->findText(name, Qt::MatchFixedString));
+}
+
+bool EntryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit2 && event->type() == QEvent::KeyPress) {
+        const std::optional<QChar> key = typedCharacter(static_cast<QKeyEvent*>(event));
+        if (key && !Edit2KeyPress(*key))
+            return true;
+    }
+    if (watched == Image7 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        runHandler([this] { Image7Click(); });
+        return true;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+QWidgetList EntryPage::inputs() const
+{
+    return {DateTimePicker1, DBLookupComboboxEh1, Edit1, Edit2, DBLookupComboboxEh2, Edit3};
+}
+
+void EntryPage::setInputsEnabled(bool enabled)
+{
+    for (QWidget* input : inputs())
+        input->setEnabled(enabled);
+}
+
+QString EntryPage::recordSql(const char16_t* pattern) const
+{
+    return QString::fromUtf16(pattern)
+        .replace(u"{records}"_s, QString::fromUtf16(m_kind.records))
+        .replace(u"{view}"_s, QString::fromUtf16(m_kind.recordView))
+        .replace(u"{categories}"_s, QString::fromUtf16(m_kind.pickerStatements->table));
+}
+
+void EntryPage::Button8Click()
+{
+    runQuery();
+}
+
+// The chart and the day list of the query date; the inputs stay as they are.
+void EntryPage::runQuery()
+{
+    loadChart();
+    m_dayList.open(recordSql(DayListSql), {{u"d"_s, DateTimePicker2->date()}});
+    DBGridEh1->refresh();
+}
+
+// The last seven days with records, newest first from the database, drawn oldest left.
+void EntryPage::loadChart()
+{
+    Query days(connection());
+    days.setSql(recordSql(ChartSql));
+    days.open();
+    std::vector<QDate> dates;
+    std::vector<Money> totals;
+    for (int row = days.rowCount() - 1; row >= 0; --row) {
+        dates.push_back(days.value(row, days.columnIndex(u"s_date"_s)).toDate());
+        totals.push_back(days.value(row, days.columnIndex(u"aaa"_s)).toMoney());
+    }
+    const QStringList labels = chartLabels(dates);
+    DBChart1->clear();
+    for (size_t i = 0; i < totals.size(); ++i)
+        DBChart1->addPoint(labels[qsizetype(i)], totals[i]);
+    styleChartBars();
+}
+
+// Narrow bars shaded from light to full red, small axis figures so that seven days fit
+// under the bars, the value figures turned upright.
+void EntryPage::styleChartBars()
+{
+    QChart* chart = DBChart1->chart();
+    for (QAbstractSeries* series : chart->series()) {
+        auto* bars = qobject_cast<QAbstractBarSeries*>(series);
+        if (!bars)
+            continue;
+        bars->setBarWidth(0.4);
+        QLinearGradient shade(0, 0, 1, 0);
+        shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+        shade.setColorAt(0, QColor(255, 150, 150));
+        shade.setColorAt(1, Qt::red);
+        for (QBarSet* set : bars->barSets())
+            set->setBrush(shade);
+    }
+    QFont small = font();
+    small.setPixelSize(10);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsFont(small);
+        if (axis->orientation() == Qt::Vertical)
+            axis->setLabelsAngle(270);
+    }
+}
+
+void EntryPage::setQueryDate(const QDate& day)
+{
+    DateTimePicker2->setDate(day);
+}
+
+void EntryPage::Button5Click()
+{
+    setQueryDate(DateTimePicker2->date().addDays(-1));
+    runQuery();
+}
+
+void EntryPage::Button6Click()
+{
+    setQueryDate(Clock::today());
+    runQuery();
+}
+
+void EntryPage::Button7Click()
+{
+    setQueryDate(DateTimePicker2->date().addDays(1));
+    runQuery();
+}
+
+// The day being entered is the day being listed.
+void EntryPage::DateTimePicker1Change()
+{
+    setQueryDate(DateTimePicker1->date());
+    runQuery();
+}
+
+void EntryPage::Button1Click()
+{
+    *m_kind.entryMode = AddMode;
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    GroupBox6->hide();
+    setInputsEnabled(true);
+}
+
+void EntryPage::Button3Click()
+{
+    *m_kind.entryMode = EditMode;
+    setInputsEnabled(true);
+}
+
+void EntryPage::DBGridEh1CellClick(int row)
+{
+    GroupBox6->hide();
+    if (row < 0 || row >= m_dayList.rowCount())
+        return;
+    setInputsEnabled(false);
+    loadRow(row);
+    // Putting the name into the category input searched for it and showed the list.
+    GroupBox6->hide();
+}
+
+void EntryPage::loadRow(int row)
+{
+    editid->setText(m_dayList.value(row, u"编号"_s).toText());
+    Edit1->setText(m_dayList.value(row, u"项目"_s).toText());
+    selectByName(DBLookupComboboxEh1, m_dayList.value(row, u"收付款人"_s).toText());
+    const Value& amount = m_dayList.value(row, u"金额"_s);
+    Edit2->setText(amount.isNull() ? QString() : amount.toMoney().toPlainText());
+    selectByName(DBLookupComboboxEh2, m_dayList.value(row, u"账户"_s).toText());
+    Edit3->setText(m_dayList.value(row, u"备注"_s).toText());
+    showRecordDate(m_dayList.value(row, u"时间"_s).toDate());
+}
+
+// A loaded record keeps its own date: editing it must not move it to the day that
+// happened to be in the record date picker.
+void EntryPage::showRecordDate(const QDate& day)
+{
+    if (!day.isValid())
+        return;
+    const QSignalBlocker quiet(DateTimePicker1);
+    DateTimePicker1->setDate(day);
+    setQueryDate(day);
+}
+
+void EntryPage::Button2Click()
+{
+    const std::optional<Value> category = checkedCategory();
+    if (!category)
+        return;
+    writeRecord(*category);
+    UiServices::instance().showMessage(this, u"保存成功"_s, u"系统提示"_s, MessageIcon::None,
+                                       MessageButtons::Ok);
+    runQuery();
+    // Ready for the next record of the same date, member and account.
+    Button1Click();
+}
+
+bool EntryPage::refuse(const QString& text, QWidget* focus)
+{
+    UiServices::instance().error(this, text);
+    focus->setFocus();
+    return false;
+}
+
+bool EntryPage::inputsPass()
+{
+    if (DBLookupComboboxEh1->currentText().isEmpty())
+        return refuse(u"对不起，请选择付款人"_s, DBLookupComboboxEh1);
+    if (Edit1->text().isEmpty())
+        return refuse(u"对不起，请重新输入项目"_s, Edit1);
+    const QString amount = Edit2->text();
+    if (amount.isEmpty() || amount == u"0")
+        return refuse(u"对不起，金额不能为零"_s, Edit2);
+    // Blanks pass the key filter, and pasted text passes no filter at all.
+    if (!Money::parse(amount))
+        return refuse(u"金额必须是数字！"_s, Edit2);
+    if (DBLookupComboboxEh2->currentText().isEmpty())
+        return refuse(u"对不起，请选择账户"_s, DBLookupComboboxEh2);
+    return true;
+}
+
+// Major categories count too: the lookup covers the whole category table.
+std::optional<Value> EntryPage::checkedCategory()
+{
+    if (!inputsPass())
+        return std::nullopt;
+    const Value id =
+        Query::scalar(connection(), recordSql(CategorySql), {{u"f_name"_s, Edit1->text()}});
+    if (id.isNull()) {
+        refuse(u"对不起，请重新输入项目"_s, Edit1);
+        return std::nullopt;
+    }
+    return id;
+}
+
+// Updates the chosen record in "edit" mode, otherwise adds one. With no record chosen
+// an update finds no row and changes nothing.
+void EntryPage::writeRecord(const Value& category)
+{
+    const QHash<QString, Value> values{
+        {u"c"_s, category},
+        {u"jine"_s, *Money::parse(Edit2->text())},
+        {u"userid"_s, std::int64_t(DBLookupComboboxEh1->currentData().toLongLong())},
+        {u"other"_s, Edit3->text()},
+        {u"zhanghuid"_s, std::int64_t(DBLookupComboboxEh2->currentData().toLongLong())},
+        {u"d"_s, DateTimePicker1->date()},
+        {u"id"_s, std::int64_t(editid->text().toLongLong())},
+    };
+    Query::exec(connection(), recordSql(entryMode() == EditMode ? UpdateSql : InsertSql), values);
+}
+
+void EntryPage::Button4Click()
+{
+    if (editid->text() == u"0") {
+        UiServices::instance().error(this, u"对不起，请先选择要删除的记录"_s);
+        return;
+    }
+    if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
+        return;
+    Query::exec(connection(), recordSql(DeleteSql),
+                {{u"id"_s, std::int64_t(editid->text().toLongLong())}});
+    // The list moves on to the next day, as 后天 does.
+    Button7Click();
+    editid->setText(u"0"_s);
+}
+
+bool EntryPage::Edit2KeyPress(QChar key) const
+{
+    const QString text = Edit2->text();
+    const bool backspace = key == QChar(8);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && text.size() - point - 1 == 2 && !backspace)
+        return false;
+    if (key == u'.')
+        return point < 0;
+    return backspace || key == u' ' || (key >= u'0' && key <= u'9');
+}
+
+const QStringList& EntryPage::calculatorPrograms()
+{
+    static const QStringList programs{u"gnome-calculator"_s, u"kcalc"_s,      u"galculator"_s,
+                                      u"mate-calc"_s,        u"xcalc"_s,      u"qalculate-gtk"_s,
+                                      u"qalculate-qt"_s,     u"kcalculator"_s};
+    return programs;
+}
+
+// Without any calculator installed the click does nothing, as a missing program would.
+void EntryPage::Image7Click()
+{
+    for (const QString& program : calculatorPrograms()) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty()) {
+            UiServices::instance().startProgram(path);
+            return;
+        }
+    }
+}
+
+void EntryPage::RefreshMonthFigures(const QString& P)
+{
+    dropErrors([&] {
+        Label21->setText(monthFigure(m_kind.label21Sql, P));
+        Label20->setText(monthFigure(m_kind.label20Sql, P));
+        const std::optional<Money> figure = Money::parse(Label20->text());
+        const std::optional<Money> against = Money::parse(Label21->text());
+        if (figure && against)
+            Label22->setText((*figure - *against).toPlainText());
+    });
+}
+
+// One figure as label text: "0" when there is none.
+QString EntryPage::monthFigure(const char16_t* sql, const QString& P) const
+{
+    const Value figure = Query::scalar(connection(), QString::fromUtf16(sql),
+                                       {{u"m"_s, DateTimePicker1->date()}, {u"p"_s, P}});
+    const QString text = figure.toText();
+    return text.isEmpty() ? u"0"_s : text;
+}
