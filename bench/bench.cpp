@@ -9,6 +9,7 @@
 // hand-made figures are compared once per size; a difference prints a warning.
 // --explain adds, per size, each statement's translation, query plan and median time.
 #include "balances.h"
+#include "benchcommon.h"
 #include "demogenerator.h"
 #include "schema.h"
 
@@ -24,35 +25,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+using namespace bench;
+
 namespace {
-
-using Clk = std::chrono::steady_clock;
-
-const QDate benchToday(2026, 12, 12);
-constexpr std::uint64_t benchSeed = 20261212;
-
-// The home page's figures, exactly as it runs them.
-const QStringList dashboard = {
-    QStringLiteral("select sum(s_jine) as sr from v_shouru"),
-    QStringLiteral("select sum(s_jine) as zc from v_zhichu"),
-    QStringLiteral("select sum(j_yuMoney) as jr from s_jie_r"),
-    QStringLiteral("select sum(j_yuMoney) as jc from s_jie_c"),
-    QStringLiteral("select sum(s_jine) as bysr from v_shouru where "
-                   "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')"),
-    QStringLiteral("select sum(s_jine) as bysr from v_zhichu where "
-                   "format(s_date,'yyyy-mm')=format(date(),'yyyy-mm')"),
-    QStringLiteral("select sum(s_jine) as sysr from v_shouru where "
-                   "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')"),
-    QStringLiteral("select sum(s_jine) as sysr from v_zhichu where "
-                   "format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,date()),'yyyy-mm')"),
-};
 
 // The same eight figures by hand: built-in sum over the base tables (each record
 // joins at most one category, member and account, so the views add no rows), the
@@ -65,43 +44,6 @@ const char* const floorDashboard =
     " (SELECT sum(s_jine) FROM s_shouru WHERE s_date >= ?3 AND s_date < ?1),"
     " (SELECT sum(s_jine) FROM s_zhichu WHERE s_date >= ?3 AND s_date < ?1)";
 
-// The account figures by hand. The clean-up of records without a category visits
-// each distinct category id once (a loose scan of the category index: a few dozen
-// seeks) instead of every record; then every derived column is written by one UPDATE
-// from per-account sums read off the covering indexes, each sum computed once.
-const char* const floorOrphans[] = {
-    "WITH RECURSIVE k(v) AS (SELECT min(f_fenleiid) FROM s_shouru UNION ALL"
-    " SELECT (SELECT min(f_fenleiid) FROM s_shouru WHERE f_fenleiid > v) FROM k WHERE v IS NOT "
-    "NULL)"
-    " DELETE FROM s_shouru WHERE f_fenleiid IN (SELECT v FROM k WHERE v NOT IN (SELECT id FROM "
-    "s_fl_s))",
-    "WITH RECURSIVE k(v) AS (SELECT min(f_fenleiid) FROM s_zhichu UNION ALL"
-    " SELECT (SELECT min(f_fenleiid) FROM s_zhichu WHERE f_fenleiid > v) FROM k WHERE v IS NOT "
-    "NULL)"
-    " DELETE FROM s_zhichu WHERE f_fenleiid IN (SELECT v FROM k WHERE v NOT IN (SELECT id FROM "
-    "s_fl_z))",
-};
-const char* const floorFigures =
-    "WITH t AS MATERIALIZED (SELECT a.id AS id,"
-    " coalesce((SELECT sum(s_jine) FROM s_shouru WHERE s_zhanghuid = a.id), 0) AS sr,"
-    " coalesce((SELECT sum(s_jine) FROM s_zhichu WHERE s_zhanghuid = a.id), 0) AS zc,"
-    " coalesce((SELECT sum(j_chuMoney) FROM s_jie_c WHERE z_id = a.id), 0) AS jc,"
-    " coalesce((SELECT sum(j_chuMoney) FROM s_jie_r WHERE z_id = a.id), 0) AS jr,"
-    " coalesce((SELECT sum(h_jine) FROM s_jie_c_h WHERE h_zid = a.id), 0) AS hc,"
-    " coalesce((SELECT sum(h_jine) FROM s_jie_r_h WHERE h_zid = a.id), 0) AS hr,"
-    " coalesce((SELECT sum(zXmoney) FROM s_zhanghuzz WHERE zh1 = a.id), 0) AS zzc,"
-    " coalesce((SELECT sum(zXmoney) FROM s_zhanghuzz WHERE zh2 = a.id), 0) AS zzr"
-    " FROM s_zhanghu AS a)"
-    " UPDATE s_zhanghu SET z_shouru = t.sr, z_zhichu = t.zc, z_jiechu = t.jc, z_jieru = t.jr,"
-    " z_huanc = t.hc, z_huanr = t.hr, z_zhuanc = t.zzc, z_zhuanr = t.zzr,"
-    " z_jie = t.jr - t.jc, z_huan = t.hc - t.hr, z_zhuangzhang = t.zzr - t.zzc,"
-    " z_yue = z_zero + t.sr - t.zc + (t.jr - t.jc) + (t.hc - t.hr) + (t.zzr - t.zzc)"
-    " FROM t WHERE t.id = s_zhanghu.id";
-
-// Before each timed run the figures are made stale, as after a new record, so that
-// every way of writing them has something to write (SQLite skips rewriting a row
-// whose content is unchanged).
-const char* const staleFigures = "UPDATE s_zhanghu SET z_yue = -1";
 const char* const allStale =
     "UPDATE s_zhanghu SET z_shouru = -1, z_zhichu = -1, z_jiechu = -1, z_jieru = -1,"
     " z_huanc = -1, z_huanr = -1, z_zhuanc = -1, z_zhuanr = -1, z_jie = -1, z_huan = -1,"
@@ -110,130 +52,6 @@ const char* const allStale =
 const char* const accountColumns =
     "SELECT id, z_shouru, z_zhichu, z_jiechu, z_jieru, z_huanc, z_huanr, z_zhuanc,"
     " z_zhuanr, z_jie, z_huan, z_zhuangzhang, z_yue FROM s_zhanghu ORDER BY id";
-
-double msSince(Clk::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clk::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-// One warm-up, then the median of `runs` timed runs, in milliseconds; `before` runs
-// untimed ahead of each.
-double timeMedian(int runs, const std::function<void()>& f,
-                  const std::function<void()>& before = {})
-{
-    if (before)
-        before();
-    f();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        const auto start = Clk::now();
-        f();
-        times.push_back(msSince(start));
-    }
-    return median(times);
-}
-
-// Figures compared at a cent: the layer sums exactly, SQLite's sum() in doubles.
-std::int64_t cents(double v)
-{
-    return std::llround(v * 100.0);
-}
-
-class RawDb final
-{
-public:
-    explicit RawDb(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-    ~RawDb()
-    {
-        for (sqlite3_stmt* s : m_statements)
-            sqlite3_finalize(s);
-        sqlite3_close_v2(m_db);
-    }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    sqlite3* handle() { return m_db; }
-
-    // Prepared once and kept, as the layer keeps its statements.
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(": ") +
-                          QString::fromUtf8(sql));
-        m_statements.push_back(stmt);
-        return stmt;
-    }
-    void run(sqlite3_stmt* stmt)
-    {
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-    // Every row of a query, each column as a double.
-    std::vector<std::vector<double>> rows(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        std::vector<std::vector<double>> out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<double> row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                row.push_back(sqlite3_column_double(stmt, c));
-            out.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        return out;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    std::vector<sqlite3_stmt*> m_statements;
-};
-
-struct Row
-{
-    std::int64_t size;
-    std::string measurement;
-    std::string unit;
-    double layer;
-    double floor; // < 0: none
-};
-
-void printTable(const std::vector<Row>& rows)
-{
-    std::printf("%-9s %-34s %-4s %12s %12s %8s\n", "records", "measurement", "unit", "layer",
-                "floor", "ratio");
-    for (const Row& r : rows) {
-        const int decimals = r.unit == "us" ? 2 : 3;
-        if (r.floor >= 0)
-            std::printf("%-9lld %-34s %-4s %12.*f %12.*f %8.1f\n", static_cast<long long>(r.size),
-                        r.measurement.c_str(), r.unit.c_str(), decimals, r.layer, decimals, r.floor,
-                        r.layer / r.floor);
-        else
-            std::printf("%-9lld %-34s %-4s %12.*f %12s %8s\n", static_cast<long long>(r.size),
-                        r.measurement.c_str(), r.unit.c_str(), decimals, r.layer, "-", "-");
-    }
-}
 
 QString oneLine(const QString& s)
 {
@@ -262,15 +80,7 @@ void explain(Connection& connection, RawDb& raw, int runs)
             [&] { connection.execScript(allStale); });
         std::printf("\n%.3f ms  %s\n  -> %s\n", ms, oneLine(jet).toUtf8().constData(),
                     t.sql.constData());
-        sqlite3_stmt* plan = nullptr;
-        const QByteArray sql = "EXPLAIN QUERY PLAN " + t.sql;
-        if (sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &plan, nullptr) ==
-            SQLITE_OK) {
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                std::printf("     %s\n",
-                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        }
-        sqlite3_finalize(plan);
+        printPlan(connection.handle(), t.sql);
     }
     std::printf("\n## the hand-made statements\n");
     std::vector<const char*> handMade(std::begin(floorOrphans), std::end(floorOrphans));
@@ -278,13 +88,7 @@ void explain(Connection& connection, RawDb& raw, int runs)
     handMade.push_back(floorDashboard);
     for (const char* sql : handMade) {
         std::printf("\n%s\n", sql);
-        sqlite3_stmt* plan = nullptr;
-        const std::string text = std::string("EXPLAIN QUERY PLAN ") + sql;
-        if (sqlite3_prepare_v2(raw.handle(), text.c_str(), -1, &plan, nullptr) == SQLITE_OK)
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                std::printf("     %s\n",
-                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        sqlite3_finalize(plan);
+        printPlan(raw.handle(), sql);
     }
 
     // Where the time of RecomputeBalances goes: the commit after each statement, and
@@ -326,13 +130,7 @@ void explain(Connection& connection, RawDb& raw, int runs)
                 }));
     for (const char* sql : byIndex) {
         std::printf("  %s\n", sql);
-        sqlite3_stmt* plan = nullptr;
-        const std::string text = std::string("EXPLAIN QUERY PLAN ") + sql;
-        if (sqlite3_prepare_v2(raw.handle(), text.c_str(), -1, &plan, nullptr) == SQLITE_OK)
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                std::printf("     %s\n",
-                            reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        sqlite3_finalize(plan);
+        printPlan(raw.handle(), sql);
     }
     std::printf("\n");
 }
