@@ -280,6 +280,7 @@ void EntryPage::createChart()
     Panel1->setGeometry(543, 88, 353, 153);
     DBChart1 = new Chart(Panel1);
     DBChart1->setGeometry(Panel1->rect());
+    const Chart::Batch drawOnce(*DBChart1);
     DBChart1->setSeries(0, QString(), Qt::red);
     DBChart1->setMarksVisible(false);
     DBChart1->setLegendVisible(false);
@@ -403,9 +404,12 @@ void EntryPage::loadChart()
         totals.push_back(days.value(row, days.columnIndex(u"aaa"_s)).toMoney());
     }
     const QStringList labels = chartLabels(dates);
-    DBChart1->clear();
-    for (size_t i = 0; i < totals.size(); ++i)
-        DBChart1->addPoint(labels[qsizetype(i)], totals[i]);
+    {
+        const Chart::Batch drawOnce(*DBChart1);
+        DBChart1->clear();
+        for (size_t i = 0; i < totals.size(); ++i)
+            DBChart1->addPoint(labels[qsizetype(i)], totals[i]);
+    }
     styleChartBars();
 }
 

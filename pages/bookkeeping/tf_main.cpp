@@ -166,6 +166,7 @@ void Tf_main::createChart()
 {
     DBChart1 = new Chart(this);
     DBChart1->setGeometry(36, 34, 433, 352);
+    const Chart::Batch drawOnce(*DBChart1);
     DBChart1->setSeries(0, u"Series1"_s, Qt::red);
     DBChart1->setSeries(1, u"Series2"_s, Qt::green);
     DBChart1->setMarksVisible(true);

@@ -160,6 +160,8 @@ void Tlsbb::fillScratchTable()
 {
     const Value from = dateParameter(DateTimePicker5->date());
     const Value to = dateParameter(DateTimePicker6->date());
+    // One transaction: one disk sync for the three statements, and never a half-filled table.
+    TransactionGuard transaction(connection());
     Query::exec(connection(), u"delete from s_ls"_s);
     Query::exec(connection(),
                 u"INSERT INTO s_ls (s_date,s_a) SELECT s_date, sum(v_shouru.s_jine) AS a FROM "
@@ -169,6 +171,7 @@ void Tlsbb::fillScratchTable()
                 u"INSERT INTO s_ls (s_date,s_b) SELECT s_date, sum(v_zhichu.s_jine) AS a FROM "
                 u"v_zhichu WHERE   s_date between :s3 and :s4 GROUP BY s_date;"_s,
                 {{u"s3"_s, from}, {u"s4"_s, to}});
+    transaction.commit();
 }
 
 // A failure here is dropped without a message and leaves both lists empty, never one

@@ -168,6 +168,11 @@ QStringList Chart::categories() const
 // the points rather than patching Qt's series in place.
 void Chart::rebuild()
 {
+    if (m_batchDepth > 0) {
+        m_rebuildPending = true;
+        return;
+    }
+    m_rebuildPending = false;
     QChart* target = chart();
     target->removeAllSeries();
     for (QAbstractAxis* axis : target->axes())
@@ -222,8 +227,13 @@ void Chart::buildBars()
     chart()->addAxis(valueAxis, vertical ? Qt::AlignLeft : Qt::AlignBottom);
     bars->attachAxis(categoryAxis);
     bars->attachAxis(valueAxis);
-    if (auto* linear = qobject_cast<QValueAxis*>(valueAxis))
-        linear->applyNiceNumbers();
+    if (auto* linear = qobject_cast<QValueAxis*>(valueAxis)) {
+        // With no bars Qt would try a range of NaN (and say so); show 0 to 1 instead.
+        if (bars->count() == 0)
+            linear->setRange(0, 1);
+        else
+            linear->applyNiceNumbers();
+    }
 }
 
 void Chart::buildPie()

@@ -66,6 +66,24 @@ public:
     void setLogarithmicAxis(double maximum, double minimum = 1);
     void setLinearAxis();
 
+    // Holds back the redrawing while a page sets a chart up or fills it point by point:
+    // the chart is drawn once, when the outermost batch ends.
+    class Batch final
+    {
+    public:
+        explicit Batch(Chart& chart) : m_chart(chart) { ++m_chart.m_batchDepth; }
+        ~Batch()
+        {
+            if (--m_chart.m_batchDepth == 0 && m_chart.m_rebuildPending)
+                m_chart.rebuild();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Chart& m_chart;
+    };
+
 private:
     struct Series
     {
@@ -88,4 +106,6 @@ private:
     bool m_logarithmic = false;
     double m_logMinimum = 1;
     double m_logMaximum = 10;
+    int m_batchDepth = 0;
+    bool m_rebuildPending = false;
 };
