@@ -266,24 +266,11 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    std::int64_t max = 1000000;
-    bool withExplain = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == u"--max" && i + 1 < argc) {
-            bool ok = false;
-            max = QString::fromLocal8Bit(argv[++i]).toLongLong(&ok);
-            if (!ok) {
-                std::fprintf(stderr, "vormel-bench: --max needs a number of records\n");
-                return 2;
-            }
-        } else if (arg == u"--explain") {
-            withExplain = true;
-        } else {
-            std::fprintf(stderr, "usage: vormel-bench [--max N] [--explain]\n");
-            return 2;
-        }
-    }
+    const auto options = parseOptions(argc, argv, "vormel-bench");
+    if (!options)
+        return 2;
+    const std::int64_t max = options->max;
+    const bool withExplain = options->explain;
     Clock::setFixedDate(benchToday);
     std::printf("# today %s, seed %llu, SQLite %s\n",
                 benchToday.toString(Qt::ISODate).toUtf8().constData(),

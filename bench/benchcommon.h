@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,36 @@ inline void printPlan(sqlite3* db, const QByteArray& sql, const char* indent = "
             std::printf("%s%s\n", indent,
                         reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
     sqlite3_finalize(plan);
+}
+
+// The command line both benchmarks take: [--max N] [--explain].
+struct Options
+{
+    std::int64_t max = 1000000;
+    bool explain = false;
+};
+
+// Reads the options; prints the usage and returns nothing when they are wrong.
+inline std::optional<Options> parseOptions(int argc, char* argv[], const char* tool)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--max" && i + 1 < argc) {
+            bool ok = false;
+            options.max = QString::fromLocal8Bit(argv[++i]).toLongLong(&ok);
+            if (!ok) {
+                std::fprintf(stderr, "%s: --max needs a number of records\n", tool);
+                return std::nullopt;
+            }
+        } else if (arg == u"--explain") {
+            options.explain = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--max N] [--explain]\n", tool);
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "apptest.h"
 #include "platform/ui/printers.h"
+#include "gridtext.h"
 
 #include <QAbstractBarSeries>
 #include <QChart>
@@ -16,27 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What a grid shows: one "a|b|c" text per line.
-QStringList lines(const DataGrid* grid)
-{
-    QStringList out;
-    for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid->gridModel()->columnCount(); ++column)
-            cells << grid->cellText(row, column);
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QString footer(const DataGrid* grid)
-{
-    QStringList cells;
-    for (int column = 0; column < grid->gridModel()->columnCount(); ++column)
-        cells << grid->footerText(column);
-    return cells.join(u'|');
-}
 
 Money money(const char* text)
 {

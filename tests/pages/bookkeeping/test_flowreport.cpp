@@ -2,6 +2,7 @@
 
 #include "apptest.h"
 #include "platform/ui/printers.h"
+#include "gridtext.h"
 
 #include <QtTest/QTest>
 
@@ -11,33 +12,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a grid shows: one "a|b|c" text per line.
-QStringList lines(const DataGrid* grid)
-{
-    QStringList out;
-    for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid->gridModel()->columnCount(); ++column)
-            cells << grid->cellText(row, column);
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 // The record lists ask for no order, so their lines are compared sorted.
 QStringList records(const DataGrid* grid)
 {
     QStringList out = lines(grid);
     out.sort();
     return out;
-}
-
-QString footer(const DataGrid* grid)
-{
-    QStringList cells;
-    for (int column = 0; column < grid->gridModel()->columnCount(); ++column)
-        cells << grid->footerText(column);
-    return cells.join(u'|');
 }
 
 class FlowReport : public AppTest
