@@ -39,7 +39,7 @@ login=$(timeout 30 xdotool search --sync --onlyvisible --name '^软件登陆' | 
 xdotool windowfocus --sync "$login"
 sleep 0.5
 xdotool key Return
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   xdotool search --onlyvisible --name '^软件登陆' > /dev/null 2>&1 || break
   sleep 0.1
 done
