@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 Query::Query(Connection& connection) : m_connection(connection) {}
 
 void Query::setSql(const QString& jetText)
@@ -20,6 +22,28 @@ void Query::bind(const QString& name, const Value& value)
 }
 
 namespace {
+// Text that is exactly a whole number ("2024", "-5", "0"; not "007" or "+5"). Jet
+// compares such a text parameter with a number as a number (year(s_date)=:xyear);
+// SQLite would compare a function's integer with text as unequal. Bound as an integer
+// it still reads back as the same text from a text column, whose affinity turns it
+// into text again.
+std::optional<std::int64_t> canonicalInteger(const Value& v)
+{
+    if (v.kind() != Value::Kind::Text)
+        return std::nullopt;
+    const QString& t = v.toText();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    const int start = t.startsWith(u'-') ? 1 : 0;
+    if (start == t.size() || (t[start] == u'0' && t.size() > start + 1) ||
+        (start == 1 && t == u"-0"))
+        return std::nullopt;
+    for (int i = start; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9')
+            return std::nullopt;
+    return t.toLongLong();
+}
+
 void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
 {
     int rc = SQLITE_OK;
@@ -45,6 +69,10 @@ void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
         break;
     }
     default: { // text and dates (as YYYY-MM-DD)
+        if (const auto whole = canonicalInteger(v)) {
+            rc = sqlite3_bind_int64(stmt, index, *whole);
+            break;
+        }
         const QByteArray text = v.toText().toUtf8();
         rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8);
