@@ -4,6 +4,14 @@
 // result table.
 #pragma once
 
+#include "db/connection.h"
+
+#include "demogenerator.h"
+
+#include "schema.h"
+
+#include <QTemporaryDir>
+
 #include "db/dberror.h"
 
 #include <QDate>
@@ -218,6 +226,24 @@ inline void printPlan(sqlite3* db, const QByteArray& sql, const char* indent = "
             std::printf("%s%s\n", indent,
                         reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
     sqlite3_finalize(plan);
+}
+
+// A new database of `size` demo records in `dir`, opened on `connection`; says how long
+// the generation took. Returns the file's path.
+inline QString generateBenchDatabase(const QTemporaryDir& dir, Connection& connection,
+                                     std::int64_t size)
+{
+    if (!dir.isValid())
+        throw DbError(QStringLiteral("no temporary folder"));
+    const QString path = dir.filePath(QStringLiteral("kdb.dll"));
+    createDatabase(path);
+    connection.open(path);
+    const auto generated = Clk::now();
+    fillDemoDatabase(connection, {size, benchSeed});
+    std::printf("# %lld records generated in %.2f s\n", static_cast<long long>(size),
+                msSince(generated) / 1000.0);
+    std::fflush(stdout);
+    return path;
 }
 
 // The command line both benchmarks take: [--max N] [--explain].

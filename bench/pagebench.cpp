@@ -557,17 +557,8 @@ template <class PageType> double timeCreate(int runs, const std::function<void()
 void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
 {
     QTemporaryDir dir;
-    if (!dir.isValid())
-        throw DbError(QStringLiteral("no temporary folder"));
-    const QString path = dir.filePath(QStringLiteral("kdb.dll"));
-    createDatabase(path);
     Connection& connection = Connection::shared();
-    connection.open(path);
-    const auto generated = Clk::now();
-    fillDemoDatabase(connection, {size, benchSeed});
-    std::printf("# %lld records generated in %.2f s\n", static_cast<long long>(size),
-                msSince(generated) / 1000.0);
-    std::fflush(stdout);
+    const QString path = generateBenchDatabase(dir, connection, size);
 
     RawDb raw(path);
     const int runs = size >= 1000000 ? 5 : 15;
