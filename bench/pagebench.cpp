@@ -575,6 +575,7 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             [] {
                 Tf_main page;
                 page.create();
+                page.DBChart1->flush();
             },
             [&] {
                 settle();
@@ -596,8 +597,12 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(layer, "the whole opening, as in the table");
             printPart(timeConstruction<Tf_main>(runs), "construction and destruction alone");
             printPart(timeCreate<Tf_main>(runs, stale), "create() alone");
-            printPart(timeMedian(runs, [&] { page.Image2Click(); }),
-                      "Image2Click: the account chart again (clear, show, load: 3 rebuilds)");
+            printPart(timeMedian(runs,
+                                 [&] {
+                                     page.Image2Click();
+                                     page.DBChart1->flush();
+                                 }),
+                      "Image2Click: the account chart again (one rebuild)");
             const auto statements = timeStatements(homeStatements(), stale, runs);
             printStatementsPart(statements, hand);
             printStatements("Tf_main", statements, runs);
@@ -618,6 +623,7 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             [] {
                 PageType page;
                 page.create();
+                page.DBChart1->flush();
             },
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
@@ -633,29 +639,36 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(layer, "the whole opening, as in the table");
             printPart(timeConstruction<PageType>(runs), "construction and destruction alone");
             printPart(timeCreate<PageType>(runs), "create() alone");
-            printPart(timeMedian(runs, [&] { page.Button8Click(); }),
-                      "Button8Click: the recent days chart and the day list again");
             Chart* chart = page.DBChart1;
+            printPart(timeMedian(runs,
+                                 [&] {
+                                     page.Button8Click();
+                                     chart->flush();
+                                 }),
+                      "Button8Click: the recent days chart and the day list again");
             const std::vector<Chart::Point> points = chart->points(0);
             printPart(timeMedian(runs,
                                  [&] {
                                      chart->clear();
                                      for (const Chart::Point& p : points)
                                          chart->addPoint(p.label, p.value);
+                                     chart->flush();
                                  }),
-                      "the chart's part of it: clear() and one addPoint() per day, each "
-                      "rebuilding the QChart");
-            printPart(timeMedian(runs, [&] { chart->setMarksVisible(false); }),
+                      "the chart's part of it: clear() and one addPoint() per day, drawn once");
+            printPart(timeMedian(runs,
+                                 [&] {
+                                     chart->setStyle(chart->style());
+                                     chart->flush();
+                                 }),
                       "one rebuild of that chart with its bars");
             printPart(timeMedian(runs,
-                                 [] {
+                                 [&] {
                                      Chart alone;
                                      alone.setSeries(0, QString(), Qt::red);
-                                     alone.setMarksVisible(false);
-                                     alone.setLegendVisible(false);
-                                     alone.setLogarithmicAxis(6361.64);
+                                     alone.setStyle(chart->style());
+                                     alone.flush();
                                  }),
-                      "that chart made and destroyed alone, as the page makes it (4 rebuilds)");
+                      "that chart made and destroyed alone, as the page makes it (one rebuild)");
             const auto statements = timeStatements(entryStatements(kind), {}, runs);
             printStatementsPart(statements, hand);
             printStatements(name, statements, runs);

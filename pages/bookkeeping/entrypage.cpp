@@ -7,11 +7,7 @@
 #include "ui/handlers.h"
 #include "ui/uiservices.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -274,18 +270,23 @@ void EntryPage::createQueryControls()
     Button8 = newButton(u"查询"_s, QRect(834, 39, 58, 25), &EntryPage::Button8Click);
 }
 
+// Narrow bars shaded from light to full red, small axis figures so that seven days fit
+// under the bars, the value figures turned upright.
 void EntryPage::createChart()
 {
     Panel1 = new QWidget(this);
     Panel1->setGeometry(543, 88, 353, 153);
     DBChart1 = new Chart(Panel1);
     DBChart1->setGeometry(Panel1->rect());
-    const Chart::Batch drawOnce(*DBChart1);
     DBChart1->setSeries(0, QString(), Qt::red);
-    DBChart1->setMarksVisible(false);
-    DBChart1->setLegendVisible(false);
-    DBChart1->setLogarithmicAxis(ChartMaximum);
-    DBChart1->chart()->setMargins(QMargins(2, 2, 2, 2));
+    DBChart1->setStyle({.barWidth = 0.4,
+                        .brush = Chart::Brush::Gradient,
+                        .categoryPixelSize = 10,
+                        .valuePixelSize = 10,
+                        .valueAngle = 270,
+                        .logarithmic = true,
+                        .logMaximum = ChartMaximum,
+                        .margin = 2});
 }
 
 void EntryPage::createDayList()
@@ -404,39 +405,9 @@ void EntryPage::loadChart()
         totals.push_back(days.value(row, days.columnIndex(u"aaa"_s)).toMoney());
     }
     const QStringList labels = chartLabels(dates);
-    {
-        const Chart::Batch drawOnce(*DBChart1);
-        DBChart1->clear();
-        for (size_t i = 0; i < totals.size(); ++i)
-            DBChart1->addPoint(labels[qsizetype(i)], totals[i]);
-    }
-    styleChartBars();
-}
-
-// Narrow bars shaded from light to full red, small axis figures so that seven days fit
-// under the bars, the value figures turned upright.
-void EntryPage::styleChartBars()
-{
-    QChart* chart = DBChart1->chart();
-    for (QAbstractSeries* series : chart->series()) {
-        auto* bars = qobject_cast<QAbstractBarSeries*>(series);
-        if (!bars)
-            continue;
-        bars->setBarWidth(0.4);
-        QLinearGradient shade(0, 0, 1, 0);
-        shade.setCoordinateMode(QGradient::ObjectBoundingMode);
-        shade.setColorAt(0, QColor(255, 150, 150));
-        shade.setColorAt(1, Qt::red);
-        for (QBarSet* set : bars->barSets())
-            set->setBrush(shade);
-    }
-    QFont small = font();
-    small.setPixelSize(10);
-    for (QAbstractAxis* axis : chart->axes()) {
-        axis->setLabelsFont(small);
-        if (axis->orientation() == Qt::Vertical)
-            axis->setLabelsAngle(270);
-    }
+    DBChart1->clear();
+    for (size_t i = 0; i < totals.size(); ++i)
+        DBChart1->addPoint(labels[qsizetype(i)], totals[i]);
 }
 
 void EntryPage::setQueryDate(const QDate& day)

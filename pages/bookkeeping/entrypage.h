@@ -136,7 +136,6 @@ private:
     void setQueryDate(const QDate& day);
     void runQuery();
     void loadChart();
-    void styleChartBars();
     void loadRow(int row);
     void showRecordDate(const QDate& day);
     bool inputsPass();

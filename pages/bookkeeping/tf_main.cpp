@@ -5,12 +5,9 @@
 #include "pagefaces.h"
 #include "ui/handlers.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QValueAxis>
 
 #include <array>
 #include <functional>
@@ -162,15 +159,23 @@ void Tf_main::createLabels()
     }
 }
 
+// Twelve bars share the chart's 433 pixels: upright texts in the program's font would
+// run into each other, so the bar names and the marks stand on end in a smaller font,
+// with room left above the tallest bar for its mark.
 void Tf_main::createChart()
 {
     DBChart1 = new Chart(this);
     DBChart1->setGeometry(36, 34, 433, 352);
-    const Chart::Batch drawOnce(*DBChart1);
     DBChart1->setSeries(0, u"Series1"_s, Qt::red);
     DBChart1->setSeries(1, u"Series2"_s, Qt::green);
-    DBChart1->setMarksVisible(true);
-    DBChart1->setLegendVisible(false);
+    DBChart1->setStyle({.marks = true,
+                        .markPixelSize = 10,
+                        .markAngle = -90,
+                        .categoryPixelSize = 10,
+                        .categoryAngle = -90,
+                        .headroom = 0.25,
+                        // Millions as digits, as the labels show them, not as 1e+06.
+                        .valueFormat = u"%.10g"_s});
 }
 
 // The click areas take the places of the faces the background draws, in their order.
@@ -239,43 +244,7 @@ void Tf_main::showAccountBalances()
 // open leaves the series empty.
 void Tf_main::bindSeries(int series, Query& query, const QString& sql)
 {
-    query.close();
-    query.setSql(sql);
-    DBChart1->clear(series);
-    DBChart1->setSeriesVisible(series, true);
-    query.open();
-    DBChart1->loadFromQuery(query, u"s_name"_s, u"xmoney"_s, series);
-    fitChartTexts();
-}
-
-// Twelve bars share the chart's 433 pixels: upright texts in the program's font would
-// run into each other, so the bar names and the marks stand on end in a smaller font,
-// with room left above the tallest bar for its mark.
-void Tf_main::fitChartTexts()
-{
-    for (QAbstractAxis* axis : DBChart1->chart()->axes(Qt::Vertical)) {
-        auto* values = qobject_cast<QValueAxis*>(axis);
-        if (!values || !(values->max() > values->min()))
-            continue;
-        values->setMax(values->max() + (values->max() - values->min()) / 4);
-        values->applyNiceNumbers();
-        // Millions as digits, as the labels show them, not as 1e+06.
-        values->setLabelFormat(u"%.10g"_s);
-    }
-    QFont small = font();
-    small.setPixelSize(10);
-    for (QAbstractAxis* axis : DBChart1->chart()->axes(Qt::Horizontal)) {
-        axis->setLabelsFont(small);
-        axis->setLabelsAngle(-90);
-    }
-    for (QAbstractSeries* series : DBChart1->chart()->series()) {
-        auto* bars = qobject_cast<QAbstractBarSeries*>(series);
-        if (!bars)
-            continue;
-        bars->setLabelsAngle(-90);
-        for (QBarSet* set : bars->barSets())
-            set->setLabelFont(small);
-    }
+    DBChart1->bindSeries(series, query, sql, u"s_name"_s, u"xmoney"_s);
 }
 
 void Tf_main::showFirstSeriesAlone(Query& query, const QString& sql)

@@ -54,7 +54,6 @@ private:
     void showAccountBalances();
     void showFirstSeriesAlone(Query& query, const QString& sql);
     void bindSeries(int series, Query& query, const QString& sql);
-    void fitChartTexts();
 
     Query ADOQuery1;
     Query ADOQuery2;

@@ -532,6 +532,7 @@ TEST_F(EntryTest, TheChartHasALogarithmicAxisWithAFixedTop)
 {
     addExpense(u"2024-03-15"_s, money("50000"));
     EntryPage& entry = open();
+    entry.DBChart1->flush();
     const QList<QAbstractAxis*> axes = entry.DBChart1->chart()->axes(Qt::Vertical);
     ASSERT_EQ(axes.size(), 1);
     const auto* axis = qobject_cast<QLogValueAxis*>(axes[0]);

@@ -21,8 +21,9 @@ QString colorName(const QColor& color)
     return color.name();
 }
 
-QStringList axisLabels(const Chart* chart)
+QStringList axisLabels(Chart* chart)
 {
+    chart->flush();
     for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal))
         if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
             return categories->categories();
@@ -31,7 +32,7 @@ QStringList axisLabels(const Chart* chart)
 
 // What the chart draws: per category on the axis, left to right, the bar of each series
 // shown, as "label: red=150 green=30".
-QStringList bars(const Chart* chart)
+QStringList bars(Chart* chart)
 {
     const QStringList labels = axisLabels(chart);
     const auto* series = qobject_cast<QAbstractBarSeries*>(chart->chart()->series().value(0));
@@ -274,8 +275,7 @@ TEST_F(Home, LabelsChartAndButtonsLieOverTheBackground)
     EXPECT_EQ(page->DBChart1->geometry(), QRect(36, 34, 433, 352));
     EXPECT_FALSE(page->DBChart1->chart()->legend()->isVisible());
     EXPECT_TRUE(page->DBChart1->chart()->title().isEmpty());
-    const auto* series = qobject_cast<QAbstractBarSeries*>(page->DBChart1->chart()->series().at(0));
-    EXPECT_TRUE(series->isLabelsVisible());
+    EXPECT_TRUE(page->DBChart1->style().marks);
 
     const std::pair<const QLabel*, QRect> buttons[] = {
         {page->Image2, QRect(45, 425, 136, 41)},  {page->Image3, QRect(192, 425, 139, 41)},

@@ -7,10 +7,17 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QLogValueAxis>
 #include <QPieSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <cmath>
+#include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +31,9 @@ struct Drawn
     std::vector<QColor> colors;
 };
 
-Drawn drawnBars(const Chart& chart)
+Drawn drawnBars(Chart& chart)
 {
+    chart.flush();
     Drawn drawn;
     const QList<QAbstractSeries*> series = chart.chart()->series();
     if (series.size() != 1)
@@ -144,6 +152,7 @@ TEST(ChartWidget, KindsPutTheirAxesWhereTheyBelong)
         Chart chart;
         chart.setKind(c.kind);
         chart.addPoint(u"现金"_s, 10.0);
+        chart.flush();
         const bool horizontal = c.kind == Chart::Kind::HorizontalBar;
         EXPECT_EQ(qobject_cast<QHorizontalBarSeries*>(chart.chart()->series().front()) != nullptr,
                   horizontal);
@@ -161,16 +170,17 @@ TEST(ChartWidget, APieShowsTheFirstSeriesAsSlices)
 {
     Chart chart;
     chart.setKind(Chart::Kind::Pie);
-    chart.setMarksVisible(true);
+    chart.setStyle({.marks = true});
     chart.addPoint(u"餐饮"_s, Money::fromInt(600));
     chart.addPoint(u"交通"_s, Money::fromInt(200));
     chart.addPoint(u"居住"_s, Money::fromInt(100), 1);
+    chart.flush();
     auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().front());
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->label(), u"餐饮"_s);
+    EXPECT_EQ(pie->slices()[0]->label(), u"餐饮 600"_s) << "marked with label and value";
     EXPECT_EQ(pie->slices()[0]->value(), 600.0);
-    EXPECT_EQ(pie->slices()[1]->label(), u"交通"_s);
+    EXPECT_EQ(pie->slices()[1]->label(), u"交通 200"_s);
     EXPECT_TRUE(pie->slices()[0]->isLabelVisible());
 }
 
@@ -178,17 +188,17 @@ TEST(ChartWidget, MarksLegendTitleAndLogarithmicAxis)
 {
     Chart chart;
     chart.setTitle(u"最近七天支出"_s);
-    chart.setLegendVisible(true);
-    chart.setLegendAlignment(Qt::AlignBottom);
-    chart.setMarksVisible(true);
-    chart.setLogarithmicAxis(100000);
+    chart.setStyle({.marks = true,
+                    .logarithmic = true,
+                    .logMaximum = 100000,
+                    .legend = true,
+                    .legendAlignment = Qt::AlignBottom});
     chart.addPoint(u"03-15"_s, 80.0);
+    chart.flush();
     EXPECT_EQ(chart.chart()->title(), u"最近七天支出"_s);
     EXPECT_TRUE(chart.chart()->legend()->isVisible());
     EXPECT_EQ(chart.chart()->legend()->alignment(), Qt::AlignBottom);
-    auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().front());
-    ASSERT_NE(bars, nullptr);
-    EXPECT_TRUE(bars->isLabelsVisible());
+    EXPECT_EQ(chart.markTexts(), QStringList{u"80"_s});
 
     const QList<QAbstractAxis*> left = chart.chart()->axes(Qt::Vertical);
     ASSERT_EQ(left.size(), 1);
@@ -196,16 +206,277 @@ TEST(ChartWidget, MarksLegendTitleAndLogarithmicAxis)
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->max(), 100000.0);
     chart.addPoint(u"03-16"_s, 500000.0);
+    chart.flush();
     log = qobject_cast<QLogValueAxis*>(chart.chart()->axes(Qt::Vertical).front());
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->max(), 100000.0) << "the maximum is fixed, whatever the values";
 
-    chart.addPoint(u"03-17"_s, 0.0); // nothing to draw on a logarithmic axis, and no harm
-    chart.resize(480, 300);
-    EXPECT_FALSE(chart.grab().isNull());
-
-    chart.setLinearAxis();
+    Chart::Style linear = chart.style();
+    linear.logarithmic = false;
+    chart.setStyle(linear);
+    chart.flush();
     EXPECT_EQ(chart.chart()->axes(Qt::Vertical).front()->type(), QAbstractAxis::AxisTypeValue);
+}
+
+// Fails the test on anything Qt warns about while the chart is drawn.
+class QtWarnings
+{
+public:
+    QtWarnings() { s_previous = qInstallMessageHandler(&record); }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    static QStringList take() { return std::exchange(s_messages, {}); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_messages << message;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_messages;
+};
+
+// The chart laid out and painted, as a page shows it (painting a window of its own
+// would only add the offscreen platform's notes about windows).
+void showAndPaint(Chart& chart)
+{
+    chart.resize(433, 352);
+    EXPECT_FALSE(chart.grab().isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chart.grab().isNull());
+}
+
+std::pair<double, double> valueRange(Chart& chart, Qt::Orientation orientation = Qt::Vertical)
+{
+    chart.flush();
+    const QList<QAbstractAxis*> axes = chart.chart()->axes(orientation);
+    if (axes.size() != 1)
+        return {0, 0};
+    if (auto* linear = qobject_cast<QValueAxis*>(axes.front()))
+        return {linear->min(), linear->max()};
+    if (auto* log = qobject_cast<QLogValueAxis*>(axes.front()))
+        return {log->min(), log->max()};
+    return {0, 0};
+}
+
+TEST(ChartWidget, FlatEmptyNegativeAndLogarithmicDataDrawWithoutWarnings)
+{
+    struct Case
+    {
+        const char* what;
+        Chart::Kind kind;
+        bool logarithmic;
+        std::vector<double> values;
+        QStringList marks;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"every balance zero",
+         Chart::Kind::VerticalBar,
+         false,
+         {0, 0, 0},
+         {u"0"_s, u"0"_s, u"0"_s}},
+        {"one balance zero", Chart::Kind::VerticalBar, false, {0}, {u"0"_s}},
+        {"no data", Chart::Kind::VerticalBar, false, {}, {}},
+        {"only debts", Chart::Kind::VerticalBar, false, {-120.5, -30}, {u"-120.5"_s, u"-30"_s}},
+        {"both signs",
+         Chart::Kind::HorizontalBar,
+         false,
+         {-172.86, 614856.96},
+         {u"-172.86"_s, u"614856.96"_s}},
+        {"a figure that is not a number",
+         Chart::Kind::VerticalBar,
+         false,
+         {nan, 5},
+         {u"0"_s, u"5"_s}},
+        {"a zero day on a logarithmic axis",
+         Chart::Kind::VerticalBar,
+         true,
+         {0, 12.5, 0},
+         {u"0"_s, u"12.5"_s, u"0"_s}},
+        {"a refund day on a logarithmic axis",
+         Chart::Kind::VerticalBar,
+         true,
+         {-8, 40},
+         {u"-8"_s, u"40"_s}},
+        {"nothing on a logarithmic axis", Chart::Kind::VerticalBar, true, {}, {}},
+        {"a pie of zeros", Chart::Kind::Pie, false, {0, 0}, {}},
+        {"a pie with a negative slice", Chart::Kind::Pie, false, {-5, 10}, {}},
+        {"an empty pie", Chart::Kind::Pie, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QtWarnings warnings;
+        Chart chart;
+        chart.setKind(c.kind);
+        chart.setStyle(
+            {.marks = true, .headroom = 0.25, .logarithmic = c.logarithmic, .logMaximum = 6361.64});
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            chart.addPoint(u"第%1天"_s.arg(i + 1), c.values[i]);
+        showAndPaint(chart);
+        EXPECT_EQ(QtWarnings::take(), QStringList());
+        if (c.kind == Chart::Kind::Pie) {
+            auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().value(0));
+            ASSERT_NE(pie, nullptr);
+            for (QPieSlice* slice : pie->slices())
+                EXPECT_GT(slice->value(), 0) << "only a positive amount has a share";
+            continue;
+        }
+        EXPECT_EQ(chart.markTexts(), c.marks) << "every bar shows its value, a zero one too";
+        const Qt::Orientation values =
+            c.kind == Chart::Kind::VerticalBar ? Qt::Vertical : Qt::Horizontal;
+        const auto [low, high] = valueRange(chart, values);
+        EXPECT_LT(low, high);
+        EXPECT_TRUE(std::isfinite(low) && std::isfinite(high));
+        if (c.logarithmic) {
+            EXPECT_GT(low, 0);
+            continue;
+        }
+        for (double v : c.values) {
+            if (!std::isfinite(v))
+                continue;
+            EXPECT_LE(low, v);
+            EXPECT_GE(high, v);
+        }
+        EXPECT_LE(low, 0) << "bars stand on zero";
+        EXPECT_GE(high, 0);
+    }
+}
+
+TEST(ChartWidget, ChangesAreDrawnOnceOnTheNextTurnOrAtFlush)
+{
+    Chart chart;
+    QCoreApplication::processEvents();
+    const int start = chart.rebuildCount();
+
+    chart.setSeries(0, u"收入"_s, Qt::red);
+    chart.setStyle({.marks = true});
+    chart.clear();
+    for (int day = 1; day <= 7; ++day)
+        chart.addPoint(u"03-%1"_s.arg(day), double(day));
+    EXPECT_EQ(chart.rebuildCount(), start) << "setters only store";
+    EXPECT_EQ(drawnBars(chart).categories.size(), 7);
+    EXPECT_EQ(chart.rebuildCount(), start + 1) << "reading what is drawn draws once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.rebuildCount(), start + 1) << "the queued rebuild finds nothing left to do";
+
+    chart.addPoint(u"03-08"_s, 8.0);
+    chart.setSeriesVisible(1, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.rebuildCount(), start + 2) << "one rebuild per change set, by itself";
+    EXPECT_EQ(drawnBars(chart).categories.size(), 8);
+    chart.flush();
+    EXPECT_EQ(chart.rebuildCount(), start + 2) << "nothing changed since";
+}
+
+// A page grabbed (or painted) before the event loop came round shows the chart as it
+// will stay: bars, marks and axes, not bars without their axes.
+TEST(ChartWidget, AChartPaintedBeforeTheQueuedRebuildIsComplete)
+{
+    const auto fill = [](Chart& chart) {
+        chart.resize(433, 352);
+        chart.setStyle({.marks = true, .categoryAngle = -90, .headroom = 0.25});
+        chart.addPoint(u"现金"_s, 1480.3);
+        chart.addPoint(u"银行卡"_s, -20.0);
+    };
+    Chart early;
+    fill(early);
+    const QImage before = early.grab().toImage();
+    Chart settled;
+    fill(settled);
+    settled.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(before, settled.grab().toImage());
+}
+
+TEST(ChartWidget, TheStyleShapesBarsAxesAndMarks)
+{
+    Chart chart;
+    chart.setStyle({.barWidth = 0.4,
+                    .brush = Chart::Brush::Gradient,
+                    .marks = true,
+                    .markPixelSize = 10,
+                    .markAngle = -90,
+                    .categoryPixelSize = 9,
+                    .categoryAngle = -90,
+                    .valuePixelSize = 11,
+                    .valueAngle = 270,
+                    .headroom = 0.5,
+                    .valueFormat = u"%.10g"_s});
+    chart.addPoint(u"现金"_s, 1000000.0);
+    chart.addPoint(u"银行卡"_s, 250.0);
+    chart.flush();
+
+    auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_DOUBLE_EQ(bars->barWidth(), 0.4);
+    const QBrush brush = bars->barSets().front()->brush();
+    ASSERT_NE(brush.gradient(), nullptr);
+    const QGradientStops stops = brush.gradient()->stops();
+    EXPECT_EQ(stops.front().second, QColor(255, 150, 150)) << "pale at the left edge";
+    EXPECT_EQ(stops.back().second, QColor(Qt::red)) << "the full colour at the right";
+
+    QAbstractAxis* categories = chart.chart()->axes(Qt::Horizontal).value(0);
+    auto* values = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(categories, nullptr);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(categories->labelsFont().pixelSize(), 9);
+    EXPECT_EQ(categories->labelsAngle(), -90);
+    EXPECT_EQ(values->labelsFont().pixelSize(), 11);
+    EXPECT_EQ(values->labelsAngle(), 270);
+    EXPECT_EQ(values->labelFormat(), u"%.10g"_s);
+    EXPECT_GE(values->max(), 1500000.0) << "half the range again above the tallest bar";
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"1000000"_s, u"250"_s}));
+
+    // The marks are painted: the same chart without them looks different.
+    showAndPaint(chart);
+    const QImage marked = chart.grab().toImage();
+    Chart::Style plain = chart.style();
+    plain.marks = false;
+    chart.setStyle(plain);
+    chart.flush();
+    EXPECT_NE(chart.grab().toImage(), marked);
+}
+
+TEST(ChartWidget, PointsOfTheirOwnColourKeepTheirPlacesAndValues)
+{
+    Chart chart;
+    chart.setStyle({.marks = true});
+    const QColor skyBlue(166, 202, 240);
+    chart.addPoint(u"工资"_s, 5000.0, 0, skyBlue);
+    chart.addPoint(u"奖金"_s, 800.0, 0, Qt::yellow);
+    chart.addPoint(u"利息"_s, 12.0, 0, skyBlue);
+    const Drawn drawn = drawnBars(chart);
+    EXPECT_EQ(drawn.categories, (QStringList{u"工资"_s, u"奖金"_s, u"利息"_s}));
+    ASSERT_EQ(drawn.values.size(), 2u) << "one set per colour";
+    EXPECT_EQ(drawn.colors, (std::vector<QColor>{skyBlue, QColor(Qt::yellow)}));
+    EXPECT_EQ(drawn.values[0], (std::vector<double>{5000, 0, 12}));
+    EXPECT_EQ(drawn.values[1], (std::vector<double>{0, 800, 0}));
+    EXPECT_NE(qobject_cast<QStackedBarSeries*>(chart.chart()->series().front()), nullptr)
+        << "stacked, so each bar stands in the middle of its category";
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"5000"_s, u"800"_s, u"12"_s}))
+        << "one mark per bar, none for the empty places of the other colour";
+
+    // Beside a second series the series' own colours tell them apart.
+    chart.addPoint(u"工资"_s, 3000.0, 1);
+    EXPECT_EQ(drawnBars(chart).colors, (std::vector<QColor>{Qt::red, Qt::green}));
+}
+
+TEST(ChartWidget, ARaisedBarHasADarkerSide)
+{
+    Chart chart;
+    chart.setStyle({.brush = Chart::Brush::Raised});
+    chart.addPoint(u"爸爸"_s, 300.0, 0);
+    chart.flush();
+    auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    const QGradient* shade = bars->barSets().front()->brush().gradient();
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(shade->stops().front().second, QColor(Qt::red)) << "the front in the colour";
+    EXPECT_LT(shade->stops().back().second.value(), QColor(Qt::red).value()) << "a darker side";
 }
 
 } // namespace
