@@ -124,6 +124,27 @@ private:
 
 } // namespace
 
+// The title row in money green, flat, with the grid's lines between the titles.
+class GridHeader final : public QHeaderView
+{
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, DataGrid::titleRowColor());
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(Qt::black);
+        painter->drawText(rect.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignCenter,
+                          model()->headerData(logicalIndex, orientation()).toString());
+        painter->restore();
+    }
+};
+
 // The yellow footer row under the grid: one cell per column, aligned with the
 // columns and scrolled sideways with them.
 class GridFooter final : public QWidget
@@ -168,6 +189,7 @@ DataGrid::DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mod
     : QTableView(parent), m_model(new RecordSetModel(records, std::move(columns), this)),
       m_footer(new GridFooter(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     verticalHeader()->hide();

@@ -10,9 +10,10 @@
 class GridFooter;
 
 // The list grid of the pages, bound to a RecordSet (not owned): whole-row selection
-// when read-only, cell editing into the RecordSet's batch when editable, a yellow
-// footer row with fixed texts and exact sums, the current row painted sky blue, money,
-// date and lookup columns. The grid's current row is the RecordSet's current row.
+// when read-only, cell editing into the RecordSet's batch when editable, the title row
+// in money green, a yellow footer row with fixed texts and exact sums, the current row
+// painted sky blue, money, date and lookup columns. The grid's current row is the
+// RecordSet's current row.
 class DataGrid final : public QTableView
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     ~DataGrid() override;
 
     static QColor currentRowColor() { return QColor(166, 202, 240); }
+    // Money green, the title row of every grid.
+    static QColor titleRowColor() { return QColor(192, 220, 192); }
 
     RecordSet& records() const { return m_model->records(); }
     RecordSetModel* gridModel() const { return m_model; }

@@ -116,8 +116,11 @@ QVariant RecordSetModel::editValue(int row, int column) const
     return v.toText();
 }
 
+// Row numbers stand at the cell's left edge, where the grid writes them over the field.
 Qt::Alignment RecordSetModel::alignment(int column) const
 {
+    if (isRowNumberColumn(column))
+        return Qt::AlignLeft | Qt::AlignVCenter;
     const ColumnKind kind = m_columns[column].kind;
     const bool number = kind == ColumnKind::Money || kind == ColumnKind::Int;
     return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;

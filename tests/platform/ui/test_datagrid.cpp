@@ -395,6 +395,30 @@ TEST_F(Grids, RowNumbersAreDrawnInTheFirstColumn)
     EXPECT_EQ(shown.cellText(1, 0), u"2"_s);
     EXPECT_EQ(shown.cellText(1, 1), u"午餐"_s);
     EXPECT_FALSE(shown.model()->flags(shown.model()->index(0, 0)) & Qt::ItemIsEditable);
+    // Written at the cell's left edge, whatever the column's own alignment.
+    const auto alignment = [&](int column) {
+        return shown.model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_TRUE(alignment(0) & Qt::AlignLeft);
+    EXPECT_TRUE(alignment(1 + Amount) & Qt::AlignRight) << "money stays right-aligned";
+}
+
+TEST_F(Grids, TheTitleRowIsMoneyGreenInEveryGrid)
+{
+    openRecords();
+    for (const DataGrid::Mode mode : {DataGrid::Mode::ReadOnly, DataGrid::Mode::Editable}) {
+        SCOPED_TRACE(mode == DataGrid::Mode::ReadOnly ? "read-only" : "editable");
+        showGrid(mode);
+        QHeaderView* titles = grid->horizontalHeader();
+        ASSERT_TRUE(titles->isVisible());
+        const QImage image = titles->grab().toImage();
+        for (int column : {Note, Amount, Account, Day}) {
+            // A spot in the title cell clear of its centred text and of the lines.
+            const QPoint spot(titles->sectionViewportPosition(column) + 3, 3);
+            EXPECT_EQ(image.pixelColor(spot), QColor(192, 220, 192)) << "column " << column;
+        }
+        EXPECT_EQ(grid->model()->headerData(Amount, Qt::Horizontal).toString(), u"金额"_s);
+    }
 }
 
 TEST_F(Grids, FittedColumnsFillTheGridAndKeepTheirShares)
