@@ -1,8 +1,9 @@
 #include "bookkeeping/entrypage.h"
 
 #include "apptest.h"
-#include "platform/ui/printers.h"
 #include "gridtext.h"
+#include "platform/ui/printers.h"
+#include "qtwarnings.h"
 
 #include <QAbstractBarSeries>
 #include <QChart>
@@ -542,6 +543,26 @@ TEST_F(EntryTest, TheChartHasALogarithmicAxisWithAFixedTop)
         qobject_cast<QAbstractBarSeries*>(entry.DBChart1->chart()->series().value(0));
     ASSERT_NE(bars, nullptr);
     EXPECT_DOUBLE_EQ(bars->barWidth(), 0.4);
+}
+
+// A day whose records add up to nothing (or to a refund) has no bar on the logarithmic
+// axis, and Qt is never asked for the logarithm of it.
+TEST_F(EntryTest, ADayTotalOfZeroOrLessDrawsWithoutWarnings)
+{
+    addExpense(u"2024-03-13"_s, money("0"));
+    addExpense(u"2024-03-14"_s, money("25"));
+    addExpense(u"2024-03-14"_s, money("-25"));
+    addExpense(u"2024-03-15"_s, money("-8"));
+    addExpense(u"2024-03-16"_s, money("40"));
+    const QtWarnings warnings;
+    EntryPage& entry = open();
+    entry.DBChart1->flush();
+    EXPECT_FALSE(entry.DBChart1->grab().isNull());
+    EXPECT_EQ(QtWarnings::take(), QStringList());
+    std::vector<double> values;
+    for (const Chart::Point& p : entry.DBChart1->points())
+        values.push_back(p.value);
+    EXPECT_EQ(values, (std::vector<double>{0, 0, -8, 40}));
 }
 
 TEST_F(EntryTest, MonthFiguresFollowTheChosenCategory)

@@ -1,6 +1,7 @@
 #include "bookkeeping/tf_main.h"
 
 #include "apptest.h"
+#include "qtwarnings.h"
 #include "ui/handlers.h"
 
 #include <QAbstractBarSeries>
@@ -138,6 +139,35 @@ TEST_F(Home, EmptyDatabaseShowsZerosAnEmptyTotalBalanceAndAnEmptyChart)
               QStringList({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u""_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
     EXPECT_TRUE(bars(page->DBChart1).isEmpty());
     EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+// Balances of no money, or owed money, still make a chart with an axis and a 0 on each
+// bar, and Qt has nothing to warn about.
+TEST_F(Home, ZeroAndNegativeBalancesDrawWithoutWarnings)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Money> balances;
+        QStringList marks;
+    };
+    const Case cases[] = {
+        {"every balance zero", {Money(), Money()}, {u"0"_s, u"0"_s}},
+        {"only a credit card owing", {Money::fromInt(-80)}, {u"-80"_s}},
+        {"no accounts", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(u"delete from s_zhanghu"_s);
+        for (std::size_t i = 0; i < c.balances.size(); ++i)
+            addAccount(int(i) + 1, u"账户"_s + QString::number(i + 1), c.balances[i]);
+        const QtWarnings warnings;
+        open();
+        page->DBChart1->flush();
+        EXPECT_FALSE(page->DBChart1->grab().isNull());
+        EXPECT_EQ(QtWarnings::take(), QStringList());
+        EXPECT_EQ(page->DBChart1->markTexts(), c.marks);
+    }
 }
 
 TEST_F(Home, FiguresAreExactSumsOfRecordsDebtsAndRecomputedBalances)

@@ -1,4 +1,5 @@
 #include "printers.h"
+#include "qtwarnings.h"
 #include "testdb.h"
 
 #include "db/dberror.h"
@@ -217,27 +218,6 @@ TEST(ChartWidget, MarksLegendTitleAndLogarithmicAxis)
     chart.flush();
     EXPECT_EQ(chart.chart()->axes(Qt::Vertical).front()->type(), QAbstractAxis::AxisTypeValue);
 }
-
-// Fails the test on anything Qt warns about while the chart is drawn.
-class QtWarnings
-{
-public:
-    QtWarnings() { s_previous = qInstallMessageHandler(&record); }
-    ~QtWarnings() { qInstallMessageHandler(s_previous); }
-    QtWarnings(const QtWarnings&) = delete;
-    QtWarnings& operator=(const QtWarnings&) = delete;
-
-    static QStringList take() { return std::exchange(s_messages, {}); }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages << message;
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QStringList s_messages;
-};
 
 // The chart laid out and painted, as a page shows it (painting a window of its own
 // would only add the offscreen platform's notes about windows).
