@@ -101,6 +101,28 @@ TEST_F(Charts, BarsFromAQueryKeepTheRowOrderLabelsAndValues)
     EXPECT_EQ(drawnBars(chart).values[0].size(), 3u);
 }
 
+TEST_F(Charts, ASeriesBoundToAStatementShowsItsRowsOrNothingWhenItFails)
+{
+    Query days(db.connection());
+    days.bind(u"from"_s, QDate(2024, 3, 14));
+    Chart chart;
+    chart.setSeriesVisible(0, false);
+    chart.bindSeries(0, days,
+                     u"select format(s_date,'mm-dd') as rq, sum(s_jine) as je from s_zhichu "
+                     u"where s_date>=:from group by s_date order by s_date"_s,
+                     u"rq"_s, u"je"_s);
+    EXPECT_TRUE(chart.isSeriesVisible(0)) << "binding shows the series";
+    const Drawn drawn = drawnBars(chart);
+    EXPECT_EQ(drawn.categories, (QStringList{u"03-14"_s, u"03-15"_s})) << "the bound day counts";
+    ASSERT_EQ(drawn.values.size(), 1u);
+    EXPECT_EQ(drawn.values[0], (std::vector<double>{12.5, 8.0}));
+
+    EXPECT_THROW(chart.bindSeries(0, days, u"select rq, je from no_such_table"_s, u"rq"_s, u"je"_s),
+                 DbError);
+    EXPECT_TRUE(chart.points(0).empty()) << "a failed statement leaves the series empty";
+    EXPECT_TRUE(drawnBars(chart).categories.isEmpty());
+}
+
 TEST_F(Charts, AnUnknownFieldIsADatabaseError)
 {
     Query days(db.connection());
