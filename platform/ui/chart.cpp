@@ -402,7 +402,7 @@ void Chart::buildBars()
         bars->append(set);
     }
     // The marks are drawn by the chart itself: Qt's own would write a 0 for every
-    // empty place of a stacked set, and cannot turn their text as TeeChart did.
+    // empty place of a stacked set, and would stand a negative bar's mark on the axis.
     bars->setLabelsVisible(false);
     bars->setBarWidth(m_style.barWidth);
 
