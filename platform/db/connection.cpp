@@ -26,8 +26,7 @@ QString userText(int code)
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
         return QStringLiteral("数据库文件不存在或无法读取");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case SQLITE_BUSY: // SQLITE_LOCKED is a conflict inside this program: no user text
         return QStringLiteral("数据库正被其他程序使用，请关闭该程序或稍后再试");
     case SQLITE_NOTADB:
         return QStringLiteral("文件不是数据库或已损坏");
