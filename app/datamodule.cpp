@@ -1,5 +1,10 @@
 #include "datamodule.h"
 
+#include "db/dberror.h"
+#include "ui/uiservices.h"
+
+#include <QApplication>
+
 TDataModule22* DataModule22 = nullptr;
 
 TDataModule22::TDataModule22() : ADOConnection1(Connection::shared()), ADOQuery1(ADOConnection1)
@@ -9,6 +14,9 @@ TDataModule22::TDataModule22() : ADOConnection1(Connection::shared()), ADOQuery1
 
 TDataModule22::~TDataModule22()
 {
+    if (m_bookCheck)
+        m_bookCheck->cancel();
+    waitForBookCheck();
     ADOQuery1.close();
     ADOConnection1.close();
     if (DataModule22 == this)
@@ -24,4 +32,41 @@ void TDataModule22::DataModuleCreate()
     ADOQuery1.open();
     // No settings row: no skin, and the program runs on.
     skinFile = ADOQuery1.eof() ? QString() : ADOQuery1.field(QStringLiteral("skinx")).toText();
+}
+
+void TDataModule22::checkBookInBackground()
+{
+    waitForBookCheck();
+    m_bookCheck = std::make_unique<IntegrityCheck>(ADOConnection1.fileName());
+    m_bookCheckThread = std::thread([check = m_bookCheck.get()] {
+        QStringList problems;
+        try {
+            problems = check->run();
+        } catch (const DbError&) {
+            // A book that cannot be opened or is locked now reports itself on the
+            // program's own accesses; the check has nothing to add.
+        }
+        if (problems.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [problems] {
+                UiServices::instance().error(QApplication::activeWindow(),
+                                             damagedBookText(problems));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDataModule22::waitForBookCheck()
+{
+    if (m_bookCheckThread.joinable())
+        m_bookCheckThread.join();
+}
+
+QString TDataModule22::damagedBookText(const QStringList& problems)
+{
+    return QStringLiteral("数据库文件已损坏，显示和保存的数据可能不正确。"
+                          "请到“数据管理”中用备份恢复数据。（%1）")
+        .arg(problems.value(0));
 }

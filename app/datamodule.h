@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 // Owns the one database connection of the program and the skin file setting read
 // from the settings row at start-up.
@@ -25,10 +26,23 @@ public:
     // every later use of the connection tries to open the file again.
     void DataModuleCreate();
 
+    // Checks the book's integrity on a worker thread, so that a large book does not hold
+    // up the window; a damaged book is reported in a message box once the check ends.
+    void checkBookInBackground();
+    // Waits until a check started above has ended (its message, if any, is then posted
+    // to the event loop).
+    void waitForBookCheck();
+    // What the user is told about a damaged book; `problems` are SQLite's findings.
+    static QString damagedBookText(const QStringList& problems);
+
     Connection& ADOConnection1;
     Query ADOQuery1;
     // File name of the skin library (sys_sys.skinx), empty when it could not be read.
     QString skinFile;
+
+private:
+    std::unique_ptr<IntegrityCheck> m_bookCheck;
+    std::thread m_bookCheckThread;
 };
 
 // The program's one data module, alive from start-up to exit.

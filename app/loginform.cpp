@@ -126,7 +126,15 @@ void Tf_login::TryLogin()
     } else {
         m_exitOnClose = false;
     }
-    storeRememberSetting();
+    try {
+        storeRememberSetting();
+    } catch (...) {
+        // The login stands even when the setting cannot be written (a locked book, a
+        // read-only file): the dialog closes and the error goes to the standard box.
+        if (correct)
+            accept();
+        throw;
+    }
     if (correct)
         accept();
 }

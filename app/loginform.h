@@ -19,7 +19,8 @@ class Tf_login final : public QDialog
 public:
     explicit Tf_login(QWidget* parent = nullptr);
 
-    // The OK button and Enter in the password field.
+    // The OK button and Enter in the password field. After a correct password the dialog
+    // closes even when storing the remember setting fails; that error is thrown on.
     void TryLogin();
     // Whether closing the dialog now ends the program.
     bool exitOnClose() const { return m_exitOnClose; }

@@ -196,7 +196,9 @@ void TForm1::FormShow()
 {
     ShowPage(PageClass::Tf_main);
     Tf_login login(this);
-    login.exec();
+    // Checking the book takes about a second on a large one: it runs beside the window.
+    if (login.exec() == QDialog::Accepted && DataModule22)
+        DataModule22->checkBookInBackground();
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -2,6 +2,8 @@
 
 #include "schema.h"
 
+#include <QFile>
+
 TestDb::TestDb(QDate today)
 {
     Clock::setFixedDate(today);
@@ -36,4 +38,24 @@ QStringList TestDb::column(const QString& jet, const QHash<QString, Value>& para
     for (int r = 0; r < q.rowCount(); ++r)
         out << (q.value(r, 0).isNull() ? QStringLiteral("<null>") : q.value(r, 0).toText());
     return out;
+}
+
+void damageIndex(const QString& databaseFile, const QString& indexName)
+{
+    qint64 offset = 0;
+    {
+        Connection c;
+        c.open(databaseFile);
+        const qint64 page = Query::scalar(c,
+                                          QStringLiteral("select rootpage from sqlite_master "
+                                                         "where name = :n"),
+                                          {{QStringLiteral("n"), indexName}})
+                                .toInt();
+        ASSERT_GT(page, 1) << indexName.toStdString();
+        offset = (page - 1) * Query::scalar(c, QStringLiteral("pragma page_size")).toInt();
+    }
+    QFile file(databaseFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    ASSERT_EQ(file.write(QByteArray(16, '\xff')), 16);
 }

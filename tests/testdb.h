@@ -33,6 +33,10 @@ private:
     Connection m_connection;
 };
 
+// Overwrites the first page of an index of `databaseFile` with bytes no b-tree page
+// starts with, as a disk fault would. Rows read by their key are still found.
+void damageIndex(const QString& databaseFile, const QString& indexName);
+
 // Fixture base for tests that want a database.
 class DbTest : public ::testing::Test
 {

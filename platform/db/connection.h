@@ -3,18 +3,26 @@
 #include <QHash>
 #include <QString>
 
+#include <QStringList>
+
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The database connection the whole program shares. It opens an existing file only
-// (a missing file is an error, never an empty new database), registers the Jet
-// dialect's functions, and caches prepared statements by their translated text.
+// The database connection the whole program shares. It opens an existing database of
+// this program only (a missing file is an error, never an empty new database; a file
+// without the settings table is refused before anything is written to it), registers
+// the Jet dialect's functions, and caches prepared statements by their translated text.
 // After a failed open, every later use tries to open again.
 class Connection final
 {
 public:
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -24,7 +32,8 @@ public:
     static Connection& shared();
 
     // Remembers the file name (relative names resolve against the working directory)
-    // and opens it. Throws DbError when the file is missing or not a database.
+    // and opens it. Throws DbError when the file is missing, not a database, or not a
+    // database of this program.
     void open(const QString& fileName);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -33,7 +42,12 @@ public:
     // The open handle; opens the remembered file again if needed (throws DbError).
     sqlite3* handle();
 
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
     void beginTransaction();
+    // Commits what the transaction wrote; a transaction that wrote nothing is rolled
+    // back instead, so a file is never touched by a transaction that changed nothing.
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -46,16 +60,24 @@ public:
     long long lastInsertId();
     int changes();
 
-    // Throws DbError with the engine's message when rc is not a success code.
+    // Throws DbError with the engine's code and message when rc is not a success code.
     void check(int rc);
     [[noreturn]] void fail(const QString& context = {});
 
 private:
+    sqlite3* openHandle();
+    void ensureDatabaseOfThisProgram();
     void finalizeStatements();
+    std::int64_t schemaVersion();
+    bool wroteSinceBegin();
 
     QString m_fileName;
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     bool m_inTransaction = false;
+    // Where the open transaction started, to tell whether it wrote anything.
+    std::int64_t m_changesAtBegin = 0;
+    std::int64_t m_schemaAtBegin = 0;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
 };
 
@@ -72,4 +94,28 @@ public:
 private:
     Connection& m_connection;
     bool m_done = false;
+};
+
+// SQLite's quick integrity check of a database file, over a read-only connection of its
+// own so that it can run on a worker thread while the program works on the file.
+class IntegrityCheck final
+{
+public:
+    explicit IntegrityCheck(QString fileName) : m_fileName(std::move(fileName)) {}
+    IntegrityCheck(const IntegrityCheck&) = delete;
+    IntegrityCheck& operator=(const IntegrityCheck&) = delete;
+
+    // Returns the problems found, empty when the file is sound or the check was
+    // cancelled. Throws DbError when the check cannot run (a missing or locked file).
+    QStringList run();
+    // Stops a running check soon, or the next one at once; callable from any thread.
+    void cancel();
+
+private:
+    QStringList problemsOf(sqlite3* db);
+
+    QString m_fileName;
+    std::mutex m_mutex;
+    sqlite3* m_running = nullptr;
+    bool m_cancelled = false;
 };

@@ -198,9 +198,8 @@ int Query::execute()
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection.handle()));
         sqlite3_reset(stmt);
-        throw DbError(message);
+        m_connection.fail();
     }
     sqlite3_reset(stmt);
     return m_connection.changes();

@@ -153,38 +153,100 @@ bool RecordSet::hasPendingChanges() const
     return false;
 }
 
+QString RecordSet::changedElsewhereText()
+{
+    return QStringLiteral("记录已在别处被修改或删除，请重新载入数据后再试。");
+}
+
+std::vector<int> RecordSet::tableColumns() const
+{
+    std::vector<int> columns{m_keyColumn};
+    for (int c = 0; c < columnCount(); ++c)
+        if (m_writable[c])
+            columns.push_back(c);
+    return columns;
+}
+
+std::optional<std::vector<Value>> RecordSet::storedValues(const Value& key,
+                                                          const std::vector<int>& columns)
+{
+    QStringList names;
+    for (int c : columns)
+        names << quotedName(m_columns[c]);
+    Query q(m_connection);
+    q.setSql(QStringLiteral("select %1 from %2 where %3 = :key")
+                 .arg(names.join(QStringLiteral(", ")), quotedName(m_table), quotedName(m_key)));
+    q.bind(QStringLiteral("key"), key);
+    q.open();
+    if (q.rowCount() == 0)
+        return std::nullopt;
+    std::vector<Value> values;
+    for (int i = 0; i < q.columnCount(); ++i)
+        values.push_back(q.value(0, i));
+    return values;
+}
+
+void RecordSet::ensureUnchanged(const Row& row, const std::vector<int>& columns)
+{
+    // Compared as read through the layer, the way the row was loaded: a money column
+    // stored as 0.1 (or 0.30000000000000004 after a sum) is the loaded 0.3 exactly, and a
+    // Null matches only a Null. The transaction holds the write lock, so nothing can
+    // change the row between this check and the write.
+    const auto stored = storedValues(row.loaded[m_keyColumn], columns);
+    if (!stored)
+        throw DbError(changedElsewhereText());
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (!((*stored)[i] == row.loaded[columns[i]]))
+            throw DbError(changedElsewhereText());
+}
+
+std::vector<Value> RecordSet::asStored(const Row& row, const Value& key)
+{
+    const std::vector<int> columns = tableColumns();
+    const auto stored = storedValues(key, columns);
+    if (!stored)
+        throw DbError(changedElsewhereText());
+    std::vector<Value> values = row.current;
+    for (size_t i = 0; i < columns.size(); ++i)
+        values[columns[i]] = (*stored)[i];
+    return values;
+}
+
 void RecordSet::writeDelete(const Row& row)
 {
+    ensureUnchanged(row, tableColumns());
     Query q(m_connection);
     q.setSql(QStringLiteral("delete from %1 where %2 = :key")
                  .arg(quotedName(m_table), quotedName(m_key)));
     q.bind(QStringLiteral("key"), row.loaded[m_keyColumn]);
-    if (q.execute() == 0)
-        throw DbError(QStringLiteral("要删除的记录已不存在。"));
+    q.execute();
 }
 
-void RecordSet::writeUpdate(const Row& row)
+std::vector<Value> RecordSet::writeUpdate(const Row& row)
 {
-    QStringList sets;
-    Query q(m_connection);
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!m_writable[c] || !row.assigned[c])
-            continue;
-        sets << QStringLiteral("%1 = :v%2").arg(quotedName(m_columns[c])).arg(c);
-    }
-    if (sets.isEmpty())
-        return;
-    q.setSql(QStringLiteral("update %1 set %2 where %3 = :key")
-                 .arg(quotedName(m_table), sets.join(QStringLiteral(", ")), quotedName(m_key)));
+    std::vector<int> keyAndChanged{m_keyColumn};
     for (int c = 0; c < columnCount(); ++c)
         if (m_writable[c] && row.assigned[c])
-            q.bind(QStringLiteral("v%1").arg(c), row.current[c]);
-    q.bind(QStringLiteral("key"), row.loaded[m_keyColumn]);
-    if (q.execute() == 0)
-        throw DbError(QStringLiteral("要修改的记录已不存在。"));
+            keyAndChanged.push_back(c);
+    const Value& key = row.loaded[m_keyColumn];
+    ensureUnchanged(row, keyAndChanged);
+    const std::vector<int> changed(keyAndChanged.begin() + 1, keyAndChanged.end());
+    if (changed.empty())
+        return row.current;
+    QStringList sets;
+    for (int c : changed)
+        sets << QStringLiteral("%1 = :v%2").arg(quotedName(m_columns[c])).arg(c);
+    Query q(m_connection);
+    q.setSql(QStringLiteral("update %1 set %2 where %3 = :key")
+                 .arg(quotedName(m_table), sets.join(QStringLiteral(", ")), quotedName(m_key)));
+    for (int c : changed)
+        q.bind(QStringLiteral("v%1").arg(c), row.current[c]);
+    q.bind(QStringLiteral("key"), key);
+    q.execute();
+    return asStored(row, key);
 }
 
-std::int64_t RecordSet::writeInsert(const Row& row)
+std::vector<Value> RecordSet::writeInsert(const Row& row)
 {
     QStringList names;
     QStringList values;
@@ -206,14 +268,14 @@ std::int64_t RecordSet::writeInsert(const Row& row)
                 q.bind(QStringLiteral("v%1").arg(c), row.current[c]);
     }
     q.execute();
-    return m_connection.lastInsertId();
+    return asStored(row, Value(std::int64_t(m_connection.lastInsertId())));
 }
 
 void RecordSet::applyBatch()
 {
     if (m_keyColumn < 0 && hasPendingChanges())
         throw DbError(QStringLiteral("记录集没有关键字段 %1").arg(m_key));
-    std::vector<std::pair<int, std::int64_t>> newKeys;
+    std::vector<std::pair<int, std::vector<Value>>> written;
     {
         TransactionGuard transaction(m_connection);
         // Deletes first, so a name freed by a deleted row may be taken by an appended one.
@@ -221,14 +283,14 @@ void RecordSet::applyBatch()
             writeDelete(row);
         for (int r = 0; r < rowCount(); ++r)
             if (m_rows[r].state == RowState::Modified)
-                writeUpdate(m_rows[r]);
+                written.emplace_back(r, writeUpdate(m_rows[r]));
         for (int r = 0; r < rowCount(); ++r)
             if (m_rows[r].state == RowState::Appended)
-                newKeys.emplace_back(r, writeInsert(m_rows[r]));
+                written.emplace_back(r, writeInsert(m_rows[r]));
         transaction.commit();
     }
-    for (auto [r, key] : newKeys)
-        m_rows[r].current[m_keyColumn] = Value(key);
+    for (auto& [r, values] : written)
+        m_rows[r].current = std::move(values);
     for (Row& row : m_rows) {
         row.loaded = row.current;
         row.assigned.assign(row.current.size(), false);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -60,11 +61,17 @@ public:
     void setCurrentRow(int row) { m_current = row; }
 
     bool hasPendingChanges() const;
-    // Writes deletes, edits and appends in one transaction. When any row is refused
-    // (a duplicate or empty unique name, a row that no longer exists) the transaction is
-    // rolled back, the database is as it was, the pending changes are kept, and the
-    // engine's message is thrown as DbError.
+    // Writes deletes, edits and appends in one transaction, with optimistic locking: an
+    // edit applies only where the row still holds the loaded values of the columns it
+    // changes, a delete only where the row still holds every loaded value. When any row
+    // is refused (a duplicate or empty unique name, a row changed or deleted elsewhere
+    // since it was loaded) the transaction is rolled back, the database is as it was, the
+    // pending changes are kept, and the reason is thrown as DbError. Written rows then
+    // hold the values as stored (new keys, column defaults).
     void applyBatch();
+
+    // What a refused batch says when a row was changed or deleted elsewhere.
+    static QString changedElsewhereText();
     // Back to the loaded values: appended rows go, deleted rows come back.
     void cancelBatch();
 
@@ -89,9 +96,20 @@ private:
     };
 
     void loadWritableColumns();
+    // The key and the columns written back, by index.
+    std::vector<int> tableColumns() const;
+    // Each writing step returns the row's values as the table holds them afterwards.
     void writeDelete(const Row& row);
-    void writeUpdate(const Row& row);
-    std::int64_t writeInsert(const Row& row);
+    std::vector<Value> writeUpdate(const Row& row);
+    std::vector<Value> writeInsert(const Row& row);
+    // The row's columns as they are in the table now, read as the rows were loaded;
+    // nullopt when no row has the key.
+    std::optional<std::vector<Value>> storedValues(const Value& key,
+                                                   const std::vector<int>& columns);
+    // Refuses the batch unless the row still holds its loaded values in `columns`.
+    void ensureUnchanged(const Row& row, const std::vector<int>& columns);
+    // `row` with its table columns as the table holds them under `key`.
+    std::vector<Value> asStored(const Row& row, const Value& key);
     void loadLookup(Lookup& lookup);
 
     Connection& m_connection;

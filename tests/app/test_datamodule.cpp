@@ -1,11 +1,15 @@
 #include "testdb.h"
 
+#include "balances.h"
 #include "datamodule.h"
 #include "db/dberror.h"
 #include "schema.h"
+#include "ui/scriptedservices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -76,6 +80,73 @@ TEST(DataModule, AFileThatIsNotADatabaseIsReported)
     TDataModule22 dm;
     EXPECT_THROW(dm.DataModuleCreate(), DbError);
     EXPECT_FALSE(dm.ADOConnection1.isOpen());
+}
+
+TEST(DataModule, AnEmptyFileIsRefusedAndNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kdb.dll"));
+    QFile(file).open(QIODevice::WriteOnly);
+    InFolder here(dir.path());
+    TDataModule22 dm;
+    try {
+        dm.DataModuleCreate();
+        ADD_FAILURE() << "an empty file was taken for the book";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("文件不是本程序的数据库：kdb.dll（没有设置表 sys_sys）"));
+    }
+    // The home page's recomputation runs next; it must not turn the file into a database.
+    EXPECT_THROW(RecomputeBalances(dm.ADOConnection1, true), DbError);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}
+
+TEST(DataModule, ADamagedBookIsReportedOnceTheCheckEnds)
+{
+    ScriptedUiServices ui;
+    ScopedUiServices installed(ui);
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        ui.clearRecords();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kdb.dll"));
+        createDatabase(file);
+        if (damaged)
+            damageIndex(file, QStringLiteral("s_zhichu_date"));
+        InFolder here(dir.path());
+        TDataModule22 dm;
+        dm.DataModuleCreate();
+        dm.checkBookInBackground();
+        dm.waitForBookCheck();
+        QCoreApplication::processEvents();
+        if (!damaged) {
+            EXPECT_TRUE(ui.messages().empty());
+            continue;
+        }
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral(
+            "数据库文件已损坏，显示和保存的数据可能不正确。请到“数据管理”中用备份恢复数据。")))
+            << ui.messages()[0].text.toStdString();
+        EXPECT_EQ(ui.messages()[0].caption, QStringLiteral("系统提示"));
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+    }
+}
+
+TEST(DataModule, ClosingDuringTheCheckStopsIt)
+{
+    ScriptedUiServices ui;
+    ScopedUiServices installed(ui);
+    QTemporaryDir dir;
+    createDatabase(dir.filePath(QStringLiteral("kdb.dll")));
+    damageIndex(dir.filePath(QStringLiteral("kdb.dll")), QStringLiteral("s_zhichu_date"));
+    InFolder here(dir.path());
+    {
+        TDataModule22 dm;
+        dm.DataModuleCreate();
+        dm.checkBookInBackground();
+    } // the worker is stopped and joined here, not left running
+    QCoreApplication::processEvents();
+    EXPECT_LE(ui.messages().size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "clickarea.h"
 #include "loginform.h"
+#include "ui/handlers.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -128,6 +130,32 @@ TEST_F(Login, AnEmptyMemberTableLetsAnEmptyPasswordIn)
     EXPECT_EQ(login.ComboBox1->currentIndex(), -1);
     login.TryLogin();
     EXPECT_EQ(login.result(), QDialog::Accepted);
+}
+
+TEST_F(Login, TheLoginStandsWhenTheRememberSettingCannotBeWritten)
+{
+    // Another program holds the book's write lock; reading still works.
+    Connection::shared().setBusyTimeout(50);
+    const auto restore =
+        qScopeGuard([] { Connection::shared().setBusyTimeout(Connection::DefaultBusyTimeoutMs); });
+    Connection other;
+    other.open(db.path());
+    other.beginTransaction();
+    Tf_login login;
+    login.CheckBox1->setChecked(true);
+    login.Edit1->setText(QStringLiteral("123"));
+    login.show();
+    runHandler([&] { login.TryLogin(); });
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(login.isVisible()) << "the dialog closes once the login has ended";
+    EXPECT_FALSE(login.exitOnClose());
+    EXPECT_EQ(programEnds, 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("数据库正被其他程序使用")))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(ui.messages()[0].caption, applicationTitle()) << "the standard error box";
+    other.rollback();
+    EXPECT_EQ(settings(), QStringLiteral("||0")) << "nothing was stored";
 }
 
 } // namespace

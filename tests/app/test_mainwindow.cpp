@@ -1,11 +1,15 @@
 #include "apptest.h"
 
 #include "clickarea.h"
+#include "datamodule.h"
+#include "loginform.h"
 #include "mainwindow.h"
 #include "ui/page.h"
 #include "updatecheck.h"
 
+#include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -150,6 +154,32 @@ TEST_F(MainWindow, ABrokenSkinIsReportedAndThePagesStillOpen)
     ASSERT_EQ(ui.messages().size(), 1u) << "the page's background failed in its creation";
     EXPECT_EQ(hostedPages(broken), QStringList{QStringLiteral("zhgl")})
         << "and the page is shown all the same";
+}
+
+TEST_F(MainWindow, TheBookIsCheckedAfterASuccessfulLogin)
+{
+    damageIndex(db.path(), QStringLiteral("s_fl_z_parent"));
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(db.dir());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
+    for (bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn ? "logged in" : "cancelled");
+        ui.clearRecords();
+        TDataModule22 dm;
+        dm.DataModuleCreate();
+        QTimer::singleShot(0, &window, [&] {
+            Tf_login* login = window.findChild<Tf_login*>();
+            if (loggedIn)
+                login->TryLogin(); // the first member has no password
+            else
+                login->close();
+        });
+        window.FormShow();
+        dm.waitForBookCheck();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui.messageTexts().join(u'\n').contains(QStringLiteral("数据管理")), loggedIn)
+            << ui.messageTexts().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,292 @@
+#include "testdb.h"
+
+#include "db/dberror.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray contentOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The DbError a block throws; fails the test when it throws none.
+DbError errorOf(const std::function<void()>& block)
+{
+    try {
+        block();
+    } catch (const DbError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DbError";
+    return DbError(QString());
+}
+
+// Runs a block with the working directory set to `dir`.
+class InFolder
+{
+public:
+    explicit InFolder(const QString& dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~InFolder() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
+};
+
+TEST(DbErrorText, ErrorsAUserCanMeetAreSaidInChineseWithTheEngineMessageKept)
+{
+    struct Case
+    {
+        int code;
+        const char* engine;
+        const char* file;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {SQLITE_CANTOPEN, "unable to open database file", "kdb.dll",
+         "数据库文件不存在或无法读取：kdb.dll（unable to open database file）"},
+        {SQLITE_BUSY, "database is locked", "",
+         "数据库正被其他程序使用，请关闭该程序或稍后再试（database is locked）"},
+        {SQLITE_BUSY_SNAPSHOT, "database is locked", "",
+         "数据库正被其他程序使用，请关闭该程序或稍后再试（database is locked）"},
+        {SQLITE_NOTADB, "file is not a database", "kdb.dll",
+         "文件不是数据库或已损坏：kdb.dll（file is not a database）"},
+        {SQLITE_CORRUPT, "database disk image is malformed", "",
+         "数据库文件已损坏（database disk image is malformed）"},
+        {SQLITE_FULL, "database or disk is full", "",
+         "磁盘已满，数据无法写入（database or disk is full）"},
+        {SQLITE_READONLY, "attempt to write a readonly database", "",
+         "数据库文件是只读的，数据无法写入（attempt to write a readonly database）"},
+        {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: s_fl_z.f_name", "",
+         "数据与已有的记录重复，不能保存（UNIQUE constraint failed: s_fl_z.f_name）"},
+        {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: s_fl_z.f_name", "",
+         "必须填写的内容为空，不能保存（NOT NULL constraint failed: s_fl_z.f_name）"},
+        {SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: f_name <> ''", "",
+         "数据不符合要求（例如名称为空），不能保存（CHECK constraint failed: f_name <> ''）"},
+        // A statement the program got wrong keeps the engine's text alone.
+        {SQLITE_ERROR, "no such table: s_ls", "", "no such table: s_ls"},
+    };
+    for (const Case& c : cases) {
+        const DbError e =
+            DbError::fromEngine(c.code, QString::fromUtf8(c.engine), QString::fromUtf8(c.file));
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_STREQ(e.what(), c.shown) << "what() says the same";
+    }
+}
+
+class ConnectionTest : public DbTest
+{
+};
+
+TEST_F(ConnectionTest, ErrorsOfStatementsCarryTheEngineCode)
+{
+    struct Case
+    {
+        const char* statement;
+        int code;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"insert into s_fl_z (f_name) values ('餐饮')", SQLITE_CONSTRAINT_UNIQUE,
+         "数据与已有的记录重复"},
+        {"insert into s_fl_z (f_name) values (null)", SQLITE_CONSTRAINT_NOTNULL,
+         "必须填写的内容为空"},
+        {"insert into s_fl_z (f_name) values ('')", SQLITE_CONSTRAINT_CHECK, "数据不符合要求"},
+        {"select * from no_such_table", SQLITE_ERROR, "no such table: no_such_table"},
+    };
+    db.exec(QStringLiteral("insert into s_fl_z (f_name) values ('餐饮')"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString statement = QString::fromUtf8(c.statement);
+        for (const auto& run : std::vector<std::function<void()>>{
+                 [&] { db.exec(statement); }, [&] { db.scalar(statement); },
+                 [&] { db.connection().execScript(statement.toUtf8()); }}) {
+            const DbError e = errorOf(run);
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.starts)))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(ConnectionTest, ABookLockedByAnotherProgramSaysSoAfterTheBusyWait)
+{
+    EXPECT_EQ(db.connection().busyTimeout(), 5000) << "five seconds, as the program waits";
+    db.connection().setBusyTimeout(50);
+    Connection other;
+    other.open(db.path());
+    other.execScript("BEGIN EXCLUSIVE");
+    const std::vector<std::function<void()>> accesses = {
+        [&] { db.scalar(QStringLiteral("select count(*) from s_user")); },
+        [&] { db.exec(QStringLiteral("update sys_sys set isji=0")); },
+        [&] { db.connection().beginTransaction(); },
+    };
+    for (const auto& access : accesses) {
+        const DbError e = errorOf(access);
+        EXPECT_EQ(e.primaryCode(), SQLITE_BUSY);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库正被其他程序使用")))
+            << e.message().toStdString();
+    }
+    other.rollback();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from s_user")).toInt(), 1);
+}
+
+TEST(ConnectionOpen, FilesThatAreNotThisProgramsBooksAreRefusedAndLeftUntouched)
+{
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(QStringLiteral("other.db"));
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "create table t (x); insert into t values (1);", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(raw);
+    }
+    struct Case
+    {
+        const char* what;
+        QByteArray content; // empty: the foreign database made above
+        int code;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), SQLITE_NOTADB, "文件不是本程序的数据库："},
+        {"another program's database", contentOf(foreign), SQLITE_NOTADB,
+         "文件不是本程序的数据库："},
+        {"not a database at all", QByteArray(4096, 'x'), SQLITE_NOTADB, "文件不是数据库或已损坏："},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("kdb.dll"));
+        writeFile(file, c.content);
+        Connection connection;
+        const DbError e = errorOf([&] { connection.open(file); });
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.starts)))
+            << e.message().toStdString();
+        EXPECT_FALSE(connection.isOpen());
+        // Every later access tries again, and fails the same way without writing.
+        EXPECT_THROW(connection.beginTransaction(), DbError);
+        EXPECT_THROW(Query::exec(connection, QStringLiteral("create table x (y)")), DbError);
+        connection.close();
+        EXPECT_EQ(contentOf(file), c.content);
+    }
+}
+
+TEST(ConnectionOpen, AMissingFileNamesItselfAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    InFolder here(dir.path());
+    Connection connection;
+    const DbError e = errorOf([&] { connection.open(QStringLiteral("kdb.dll")); });
+    EXPECT_EQ(e.primaryCode(), SQLITE_CANTOPEN);
+    EXPECT_EQ(
+        e.message(),
+        QStringLiteral("数据库文件不存在或无法读取：kdb.dll（unable to open database file）"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kdb.dll"))));
+}
+
+TEST(ConnectionOpen, APathLongerThanTheEngineTakesIsSaidToBeTooLong)
+{
+    TestDb book;
+    book.connection().close();
+    QTemporaryDir dir;
+    // Three folders of 200 bytes: each name is allowed, the whole path is not.
+    QString deep = dir.path();
+    for (char c : {'a', 'b', 'c'}) {
+        deep += u'/' + QString(200, QChar::fromLatin1(c));
+        ASSERT_TRUE(QDir().mkpath(deep));
+    }
+    const QString file = deep + QStringLiteral("/kdb.dll");
+    ASSERT_TRUE(QFile::copy(book.path(), file));
+    const QString names[] = {file, QStringLiteral("kdb.dll")};
+    InFolder here(deep);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Connection connection;
+        const DbError e = errorOf([&] { connection.open(name); });
+        EXPECT_EQ(e.primaryCode(), SQLITE_CANTOPEN);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库文件的路径太长")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(name));
+    }
+}
+
+// A commit hook tells whether a transaction reached the file.
+int countCommits(void* counter)
+{
+    ++*static_cast<int*>(counter);
+    return 0;
+}
+
+TEST_F(ConnectionTest, ATransactionThatWroteNothingIsRolledBack)
+{
+    struct Case
+    {
+        const char* what;
+        const char* statement; // nullptr: nothing
+        int commits;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, 0},
+        {"a read only", "select count(*) from s_user", 0},
+        {"a statement that failed", "insert into s_fl_z (f_name) values ('')", 0},
+        {"an update that matched no row", "update s_user set s_pwd='x' where id=999", 0},
+        {"a row", "insert into s_fl_z (f_name) values ('餐饮')", 1},
+        {"a new table, which changes no row", "create table scratch (x)", 1},
+    };
+    int commits = 0;
+    sqlite3_commit_hook(db.connection().handle(), &countCommits, &commits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        commits = 0;
+        db.connection().beginTransaction();
+        if (c.statement) {
+            try {
+                db.connection().execScript(c.statement);
+            } catch (const DbError&) {
+            }
+        }
+        db.connection().commit();
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_FALSE(db.connection().inTransaction());
+    }
+    Connection other;
+    other.open(db.path());
+    EXPECT_EQ(Query::scalar(other, QStringLiteral("select count(*) from scratch")).toInt(), 0)
+        << "the table was committed";
+    EXPECT_EQ(Query::scalar(other, QStringLiteral("select count(*) from s_fl_z")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, TheIntegrityCheckFindsADamagedIndex)
+{
+    for (int i = 0; i < 50; ++i)
+        db.exec(QStringLiteral("insert into s_zhichu (s_jine, s_date) values (:j, #2024-03-01#)"),
+                {{QStringLiteral("j"), i}});
+    EXPECT_EQ(IntegrityCheck(db.path()).run(), QStringList()) << "a sound book";
+    damageIndex(db.path(), QStringLiteral("s_zhichu_date"));
+    const QStringList problems = IntegrityCheck(db.path()).run();
+    EXPECT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(u' ').contains(u"page", Qt::CaseInsensitive))
+        << problems.join(u' ').toStdString();
+    IntegrityCheck cancelled(db.path());
+    cancelled.cancel();
+    EXPECT_EQ(cancelled.run(), QStringList()) << "a cancelled check finds nothing";
+    EXPECT_THROW(IntegrityCheck(db.dir() + QStringLiteral("/missing.dll")).run(), DbError);
+}
+
+} // namespace
