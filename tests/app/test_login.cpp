@@ -1,7 +1,7 @@
 #include "apptest.h"
 
-#include "clickarea.h"
 #include "loginform.h"
+#include "ui/clickarea.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "apptest.h"
 
-#include "clickarea.h"
 #include "mainwindow.h"
+#include "ui/clickarea.h"
 #include "ui/page.h"
 #include "updatecheck.h"
 
