@@ -167,6 +167,28 @@ TEST_F(Editing, DeleteAsksAndOnlyOkDeletesAndWritesAtOnce)
     EXPECT_FALSE(accounts.hasPendingChanges());
 }
 
+TEST_F(Editing, ARefusedDeleteRollsBackAndSaysOnlyWhatThePageSays)
+{
+    const std::pair<QString, QStringList> cases[] = {
+        {QString(), {u"是否确定删除？"_s}},
+        {u"删除失败"_s, {u"是否确定删除？"_s, u"删除失败"_s}},
+    };
+    for (const auto& [failedText, messages] : cases) {
+        SCOPED_TRACE(failedText.toStdString());
+        scripted.clearRecords();
+        db.exec(u"delete from s_zhanghu"_s);
+        db.exec(u"insert into s_zhanghu (id, z_name) values (1, '现金'), (2, '工商银行')"_s);
+        accounts.reopen();
+        GridEditor& flow = editor({.deleteFailedText = failedText});
+        rename(0, u"零钱"_s);
+        db.exec(u"delete from s_zhanghu where id = 2"_s); // gone meanwhile
+        grid.setCurrentRow(1);
+        EXPECT_TRUE(flow.removeCurrent());
+        EXPECT_EQ(scripted.messageTexts(), messages);
+        EXPECT_EQ(storedNames(), QStringList{u"现金"_s}) << "the held rename is rolled back too";
+    }
+}
+
 TEST_F(Editing, DeleteMayWaitForTheSaveOrAskItsOwnQuestion)
 {
     GridEditor& flow = editor({.deleteQuestion = u"是否确定删除记录？"_s,
