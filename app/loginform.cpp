@@ -1,10 +1,10 @@
 #include "loginform.h"
 
-#include "clickarea.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "skinlibrary.h"
 #include "storedpictures.h"
+#include "ui/clickarea.h"
 #include "ui/handlers.h"
 #include "ui/uiservices.h"
 

@@ -2,11 +2,11 @@
 
 #include "pagefaces.h"
 
-#include "clickarea.h"
 #include "core/clock.h"
 #include "datamodule.h"
 #include "loginform.h"
 #include "skinlibrary.h"
+#include "ui/clickarea.h"
 #include "ui/handlers.h"
 #include "ui/page.h"
 #include "ui/uiservices.h"

@@ -250,7 +250,7 @@ struct EntryFloor
     EntryFloor(RawDb& raw, const EntryKind& kind)
     {
         const QString records = QString::fromUtf16(kind.records);
-        const QString categories = QString::fromUtf16(kind.pickerStatements->table);
+        const QString categories = QString::fromUtf16(kind.categories->table);
         choices = raw.prepare("SELECT 0, id, s_name FROM s_user"
                               " UNION ALL SELECT 1, id, z_name FROM s_zhanghu");
         recent = raw.prepare(

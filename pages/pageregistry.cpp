@@ -4,68 +4,47 @@
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
-#include "ui/page.h"
-
-#include <array>
 
 namespace {
 
-struct PageEntry
-{
-    PageClass pageClass;
-    const char* className;
-    const char* skinName;
-};
+// The family page answers to a second module number.
+constexpr int SecondFamilyModule = 22;
 
-constexpr std::array<PageEntry, 25> pageTable = {{
-    {PageClass::Tf_main, "Tf_main", "main_bg"}, {PageClass::Tsrjz, "Tsrjz", "srjz"},
-    {PageClass::Tzcjz, "Tzcjz", "zcjz"},        {PageClass::Tlsbb, "Tlsbb", "lsbb"},
-    {PageClass::Tsrfl, "Tsrfl", "srfl"},        {PageClass::Tzcfl, "Tzcfl", "zcfl"},
-    {PageClass::Tflbb, "Tflbb", "flbb"},        {PageClass::Tzhgl, "Tzhgl", "zhgl"},
-    {PageClass::Tzhzz, "Tzhzz", "zhzz"},        {PageClass::Tzhbb, "Tzhbb", "zhbb"},
-    {PageClass::Tjrjc, "Tjrjc", "jrgl"},        {PageClass::Tjcgl, "Tjcgl", "jcgl"},
-    {PageClass::Tzqbb, "Tzqbb", "zqbb"},        {PageClass::Tysgl, "Tysgl", "ysgl"},
-    {PageClass::Tszjh, "Tszjh", "szjh"},        {PageClass::Tjhfx, "Tjhfx", "jhfx"},
-    {PageClass::Tjtcy, "Tjtcy", "jtcy"},        {PageClass::Trybb, "Trybb", "cybb"},
-    {PageClass::Tdcbb, "Tdcbb", "fxbb"},        {PageClass::Twnl, "Twnl", "wnl"},
-    {PageClass::Twdrj, "Twdrj", "wdrj"},        {PageClass::Tgame, "Tgame", "rjb"},
-    {PageClass::Tsjgl, "Tsjgl", "sjgl"},        {PageClass::Tjmpf, "Tjmpf", "jmpf"},
-    {PageClass::Thzgy, "Thzgy", "hzgy"},
-}};
-
-const PageEntry& entry(PageClass pageClass)
+const PageFaces::PageFace& face(PageClass pageClass)
 {
-    return pageTable[size_t(pageClass)];
+    return PageFaces::pageFaces()[std::size_t(pageClass)];
 }
 
 } // namespace
 
 PageClass pageClassForModule(int moduleNumber)
 {
-    // Modules 1 to 21 follow the page order; 22 is the family page again; 23 and 24 are
-    // the system pages.
-    if (moduleNumber >= 1 && moduleNumber <= 21)
-        return PageClass(moduleNumber);
-    switch (moduleNumber) {
-    case 22:
+    if (moduleNumber == SecondFamilyModule)
         return PageClass::Tjtcy;
-    case 23:
-        return PageClass::Tsjgl;
-    case 24:
-        return PageClass::Tjmpf;
-    default:
-        return PageClass::Tf_main;
-    }
+    const auto faces = PageFaces::pageFaces();
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        if (faces[i].module == moduleNumber && moduleNumber != PageFaces::NoModule)
+            return PageClass(i);
+    return PageClass::Tf_main;
 }
 
 QString pageClassName(PageClass pageClass)
 {
-    return QString::fromLatin1(entry(pageClass).className);
+    return face(pageClass).pageClass.toString();
 }
 
 QString pageSkinName(PageClass pageClass)
 {
-    return QString::fromLatin1(entry(pageClass).skinName);
+    return face(pageClass).pictureName.toString();
+}
+
+PageIdentity pageIdentity(PageClass pageClass)
+{
+    const PageFaces::PageFace& f = face(pageClass);
+    PageIdentity identity{f.pictureName.toString(), f.module};
+    for (const PageFaces::SideTab& tab : f.tabs)
+        identity.sideTabs.push_back({tab.rect, tab.module});
+    return identity;
 }
 
 namespace {
@@ -73,11 +52,8 @@ namespace {
 // that navigation always works.
 Page* newPlainPage(PageClass pageClass, QWidget* parent)
 {
-    auto* page = new Page(pageSkinName(pageClass), parent);
-    if (const PageFaces::PageFace* face = PageFaces::findPageFace(pageSkinName(pageClass)))
-        for (const PageFaces::SideTab& tab : face->tabs)
-            if (!face->isCurrent(tab))
-                page->addSideTab(tab.rect, tab.module);
+    auto* page = new Page(pageIdentity(pageClass), parent);
+    page->addSiblingTabs();
     return page;
 }
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/page.h"
+
 #include <QString>
 
-class Page;
 class QWidget;
 
-// Every page of the program, by its class name.
+// Every page of the program, by its class name, in the order of the page table
+// (PageFaces::pageFaces()), which holds each page's identity.
 enum class PageClass
 {
     Tf_main, // home dashboard
@@ -41,6 +43,8 @@ PageClass pageClassForModule(int moduleNumber);
 QString pageClassName(PageClass pageClass);
 // The name of the page's background picture in the skin library.
 QString pageSkinName(PageClass pageClass);
+// The page's background picture, module number and side tabs, for its constructor.
+PageIdentity pageIdentity(PageClass pageClass);
 
 // A new page of the class, not yet created (see Page::create). Pages that are not
 // built yet come as a page with only their background and side tabs.

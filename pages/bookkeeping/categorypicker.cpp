@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "ui/handlers.h"
+#include "ui/twinstatements.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -10,27 +11,21 @@
 
 using namespace Qt::StringLiterals;
 
-const CategoryStatements IncomeCategoryStatements{
-    .table = u"s_fl_s",
-    .fullList = u"SELECT f_name as 项目,f_pinyin as 助记码,f_id FROM s_fl_s where f_id<>0",
-    .majors = u"select id,f_name from s_fl_s where f_id=0",
-    .search = u"SELECT f_name as 项目, f_pinyin as 助记码, f_id FROM s_fl_s where f_id<>0  and "
-              u"f_name+f_pinyin like :pattern escape '\\'",
-    .oneMajor = u"select  f_name as 项目 ,f_pinyin as 助记码 ,f_id from s_fl_s where  f_id=:f_id",
-};
-
-const CategoryStatements ExpenseCategoryStatements{
-    .table = u"s_fl_z",
-    .fullList = u"SELECT f_name as 项目,f_pinyin as 助记码,f_id FROM s_fl_z  where f_id<>0",
-    .majors = u"select id,f_name from s_fl_z where f_id=0",
-    .search = u"SELECT f_name as 项目,f_pinyin as 助记码, f_id FROM s_fl_z  where f_id<>0  and "
-              u"f_name+f_pinyin like :pattern escape '\\'",
-    .oneMajor = u"select  f_name as 项目 ,f_pinyin as 助记码 ,f_id from s_fl_z where  f_id=:f_id",
-};
+const CategoryTable IncomeCategories{.table = u"s_fl_s"};
+const CategoryTable ExpenseCategories{.table = u"s_fl_z"};
 
 namespace {
 
-constexpr int ParentIdColumn = 2;
+// The picker's statements on {categories}. The search takes its pattern as :pattern
+// with '\' escaping the wildcards, the one-major list the major's id as :f_id.
+const char16_t* const FullListSql =
+    u"SELECT f_name as 项目,f_pinyin as 助记码,f_id FROM {categories} where f_id<>0";
+const char16_t* const MajorsSql = u"select id,f_name from {categories} where f_id=0";
+const char16_t* const SearchSql = u"SELECT f_name as 项目, f_pinyin as 助记码, f_id FROM "
+                                  u"{categories} where f_id<>0  and "
+                                  u"f_name+f_pinyin like :pattern escape '\\'";
+const char16_t* const OneMajorSql =
+    u"select  f_name as 项目 ,f_pinyin as 助记码 ,f_id from {categories} where  f_id=:f_id";
 
 std::vector<GridColumn> categoryColumns()
 {
@@ -38,17 +33,17 @@ std::vector<GridColumn> categoryColumns()
     return {
         {.field = u"项目"_s, .title = u"项目"_s, .width = 130},
         {.field = u"助记码"_s, .title = u"助记码"_s, .width = 80},
-        {.field = u"f_id"_s, .title = u"f_id"_s, .width = 0},
+        {.field = u"f_id"_s, .title = u"f_id"_s, .width = 0, .hidden = true},
     };
 }
 
 } // namespace
 
-CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryStatements& statements,
-                               bool showErrors, ChosenHandler chosen, QWidget* parent)
-    : QGroupBox(u"项目列表"_s, parent), m_input(Edit1), m_statements(statements),
+CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories, bool showErrors,
+                               ChosenHandler chosen, QWidget* parent)
+    : QGroupBox(u"项目列表"_s, parent), m_input(Edit1), m_categoryTable(categories),
       m_showErrors(showErrors), m_chosen(std::move(chosen)),
-      m_categories(Connection::shared(), QString::fromUtf16(statements.table))
+      m_categories(Connection::shared(), RecordSet::ReadOnly{})
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -80,14 +75,14 @@ void CategoryPicker::createFilterPanel()
 void CategoryPicker::createGrid()
 {
     DBGridEh2 = new DataGrid(m_categories, categoryColumns(), DataGrid::Mode::ReadOnly, this);
-    DBGridEh2->setColumnHidden(ParentIdColumn, true);
     DBGridEh2->fitColumnsToWidth();
     connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { DBGridEh2CellClick(row); });
 }
 
 bool CategoryPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_input && event->type() == QEvent::MouseButtonRelease) {
+    // Qt hands a disabled input's mouse events to its filters all the same.
+    if (watched == m_input && event->type() == QEvent::MouseButtonRelease && m_input->isEnabled()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             m_input->rect().contains(mouse->position().toPoint()))
@@ -109,17 +104,18 @@ template <class Block> void CategoryPicker::runListBlock(Block&& block)
         block();
         done = true;
     });
-    if (!done) {
+    if (!done)
         m_categories.close();
-        DBGridEh2->refresh();
-    }
 }
 
-void CategoryPicker::openList(const QString& sql, const QHash<QString, Value>& parameters)
+QString CategoryPicker::statement(QStringView pattern) const
 {
-    m_categories.open(sql, parameters);
-    DBGridEh2->refresh();
-    DBGridEh2->setColumnHidden(ParentIdColumn, true);
+    return fillTwin(pattern, {{u"categories", m_categoryTable.table}});
+}
+
+void CategoryPicker::openList(QStringView pattern, const QHash<QString, Value>& parameters)
+{
+    m_categories.open(statement(pattern), parameters);
 }
 
 void CategoryPicker::Edit1Click()
@@ -127,7 +123,7 @@ void CategoryPicker::Edit1Click()
     runListBlock([this] {
         show();
         raise();
-        openList(QString::fromUtf16(m_statements.fullList));
+        openList(FullListSql);
         reloadMajors();
     });
 }
@@ -135,8 +131,7 @@ void CategoryPicker::Edit1Click()
 void CategoryPicker::Edit1Change()
 {
     runListBlock([this] {
-        openList(QString::fromUtf16(m_statements.search),
-                 {{u"pattern"_s, searchPattern(m_input->text())}});
+        openList(SearchSql, {{u"pattern"_s, searchPattern(m_input->text())}});
         show();
         raise();
     });
@@ -153,7 +148,7 @@ QString CategoryPicker::searchPattern(const QString& typed)
 void CategoryPicker::reloadMajors()
 {
     Query majors(Connection::shared());
-    majors.setSql(QString::fromUtf16(m_statements.majors));
+    majors.setSql(statement(MajorsSql));
     majors.open();
     const QVariant chosen = DBLookupComboboxEh3->currentData();
     const QSignalBlocker quiet(DBLookupComboboxEh3);
@@ -171,13 +166,13 @@ void CategoryPicker::DBLookupComboboxEh3Change()
         return;
     runHandler([this] {
         const Value major = std::int64_t(DBLookupComboboxEh3->currentData().toLongLong());
-        openList(QString::fromUtf16(m_statements.oneMajor), {{u"f_id"_s, major}});
+        openList(OneMajorSql, {{u"f_id"_s, major}});
     });
 }
 
 void CategoryPicker::DBGridEh2CellClick(int row)
 {
-    if (row < 0 || row >= m_categories.rowCount())
+    if (row < 0 || row >= m_categories.rowCount() || !m_input->isEnabled())
         return;
     // Read before the name goes into the input: its search opens the list anew.
     const QString name = m_categories.value(row, u"项目"_s).toText();

@@ -10,19 +10,15 @@
 
 #include <functional>
 
-// The statements the picker runs on one category table. The search takes its pattern
-// as :pattern with '\' escaping the wildcards, the one-major list the major's id as :f_id.
-struct CategoryStatements
+// The category table a picker lists: its statements are the same for both, with the
+// table filled in.
+struct CategoryTable
 {
     const char16_t* table;
-    const char16_t* fullList;
-    const char16_t* majors;
-    const char16_t* search;
-    const char16_t* oneMajor;
 };
 
-extern const CategoryStatements IncomeCategoryStatements;  // s_fl_s
-extern const CategoryStatements ExpenseCategoryStatements; // s_fl_z
+extern const CategoryTable IncomeCategories;  // s_fl_s
+extern const CategoryTable ExpenseCategories; // s_fl_z
 
 // The drop-down under an entry page's category input: the minor categories with their
 // quick codes, narrowed while the user types (name followed by quick code) or to one
@@ -38,7 +34,8 @@ public:
     // `Edit1` is the page's category input, watched for clicks and text changes. With
     // `showErrors` false, errors of the full list and the search are dropped and leave
     // the list empty; otherwise they reach the standard error box.
-    CategoryPicker(QLineEdit* Edit1, const CategoryStatements& statements, bool showErrors,
+    // A disabled input opens nothing: its record must not change under it.
+    CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories, bool showErrors,
                    ChosenHandler chosen, QWidget* parent);
 
     // Click on the category input: every minor category, and the major filter's list anew.
@@ -64,12 +61,13 @@ protected:
 private:
     void createFilterPanel();
     void createGrid();
-    void openList(const QString& sql, const QHash<QString, Value>& parameters = {});
+    void openList(QStringView pattern, const QHash<QString, Value>& parameters = {});
+    QString statement(QStringView pattern) const;
     void reloadMajors();
     template <class Block> void runListBlock(Block&& block);
 
     QLineEdit* m_input;
-    const CategoryStatements& m_statements;
+    const CategoryTable& m_categoryTable;
     bool m_showErrors;
     ChosenHandler m_chosen;
     RecordSet m_categories;

@@ -3,12 +3,12 @@
 #include "core/clock.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "pagefaces.h"
+#include "ui/clickarea.h"
 #include "ui/handlers.h"
+#include "ui/twinstatements.h"
 #include "ui/uiservices.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -26,40 +26,38 @@ const QString EditMode = u"edit"_s;
 } // namespace
 
 const EntryKind IncomeEntry{
-    .skinName = u"srjz",
     .records = u"s_shouru",
     .recordView = u"v_shouru",
     .memberLabel = u"收款人：",
     .memberHint = u"可以在[家庭成员]里进行增加。",
     .categoryHint = u"你可以在[收支分类]里进行增加。",
-    .label15 = u"本月收入金额",
-    .label17 = u"上月收入金额",
-    .label17Width = 100,
-    .label21Sql = u"Select sum(s_jine) as a from s_shouru where "
-                  u"format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,:m),'yyyy-mm')",
-    .label20Sql = u"Select sum(s_jine) as a from s_shouru where "
-                  u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
+    .monthFigureCaption = u"本月收入金额",
+    .comparedFigureCaption = u"上月收入金额",
+    .comparedFigureCaptionWidth = 100,
+    .monthFigureSql = u"Select sum(s_jine) as a from s_shouru where "
+                      u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
+    .comparedFigureSql = u"Select sum(s_jine) as a from s_shouru where "
+                         u"format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,:m),'yyyy-mm')",
     .pickerPosition = QPoint(89, 159),
-    .pickerStatements = &IncomeCategoryStatements,
+    .categories = &IncomeCategories,
     .showsPickerErrors = false,
     .entryMode = &incomeEntryMode,
 };
 
 const EntryKind ExpenseEntry{
-    .skinName = u"zcjz",
     .records = u"s_zhichu",
     .recordView = u"v_zhichu",
     .memberLabel = u"付款人：",
     .memberHint = u"你可以在[家庭成员]里进行增加。",
     .categoryHint = u"可以在[收支分类]里进行增加。",
-    .label15 = u"本月预算金额",
-    .label17 = u"实际金额",
-    .label17Width = 65,
-    .label21Sql = u"Select sum(s_jine) as a from s_zhichu where "
-                  u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
-    .label20Sql = u"Select y_money as a from s_yushuan where f_id=:p",
+    .monthFigureCaption = u"本月预算金额",
+    .comparedFigureCaption = u"实际金额",
+    .comparedFigureCaptionWidth = 65,
+    .monthFigureSql = u"Select y_money as a from s_yushuan where f_id=:p",
+    .comparedFigureSql = u"Select sum(s_jine) as a from s_zhichu where "
+                         u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
     .pickerPosition = QPoint(88, 156),
-    .pickerStatements = &ExpenseCategoryStatements,
+    .categories = &ExpenseCategories,
     .showsPickerErrors = true,
     .entryMode = &expenseEntryMode,
 };
@@ -155,9 +153,9 @@ QStringList chartLabels(const std::vector<QDate>& days)
 
 } // namespace
 
-EntryPage::EntryPage(const EntryKind& kind, QWidget* parent)
-    : Page(QString::fromUtf16(kind.skinName), parent), m_kind(kind),
-      m_dayList(connection(), QString::fromUtf16(kind.recordView))
+EntryPage::EntryPage(const EntryKind& kind, PageIdentity identity, QWidget* parent)
+    : Page(std::move(identity), parent), m_kind(kind),
+      m_dayList(connection(), RecordSet::ReadOnly{})
 {
     createButtons();
     createInputs();
@@ -166,7 +164,7 @@ EntryPage::EntryPage(const EntryKind& kind, QWidget* parent)
     createChart();
     createDayList();
     GroupBox6 = new CategoryPicker(
-        Edit1, *kind.pickerStatements, kind.showsPickerErrors,
+        Edit1, *kind.categories, kind.showsPickerErrors,
         [this](const QString& parentId) { RefreshMonthFigures(parentId); }, this);
     GroupBox6->setGeometry(QRect(kind.pickerPosition, QSize(240, 173)));
     editid = new QLabel(u"0"_s, this);
@@ -176,78 +174,54 @@ EntryPage::EntryPage(const EntryKind& kind, QWidget* parent)
     createSideTabs();
 }
 
-QPushButton* EntryPage::newButton(const QString& text, const QRect& area,
-                                  void (EntryPage::*handler)())
-{
-    auto* button = new QPushButton(text, this);
-    button->setGeometry(area);
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    return button;
-}
-
-QLabel* EntryPage::newLabel(const QString& text, const QPoint& at)
-{
-    auto* label = new QLabel(text, this);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
 void EntryPage::createButtons()
 {
-    Button1 = newButton(u"增加"_s, QRect(38, 40, 58, 25), &EntryPage::Button1Click);
-    Button3 = newButton(u"修改"_s, QRect(102, 40, 58, 25), &EntryPage::Button3Click);
-    Button4 = newButton(u"删除"_s, QRect(166, 40, 58, 25), &EntryPage::Button4Click);
-    Button2 = newButton(u"保存"_s, QRect(229, 40, 58, 25), &EntryPage::Button2Click);
+    Button1 = addButton(u"增加"_s, QRect(38, 40, 58, 25), &EntryPage::Button1Click);
+    Button3 = addButton(u"修改"_s, QRect(102, 40, 58, 25), &EntryPage::Button3Click);
+    Button4 = addButton(u"删除"_s, QRect(166, 40, 58, 25), &EntryPage::Button4Click);
+    Button2 = addButton(u"保存"_s, QRect(229, 40, 58, 25), &EntryPage::Button2Click);
 }
 
 void EntryPage::createInputs()
 {
-    Label1 = newLabel(u"日    期："_s, QPoint(40, 84));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setGeometry(89, 81, 200, 21);
-    DateTimePicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
-    DateTimePicker1->setCalendarPopup(true);
+    Label1 = addLabel(u"日    期："_s, QPoint(40, 84));
+    DateTimePicker1 = addDatePicker(QRect(89, 81, 200, 21));
     connect(DateTimePicker1, &QDateEdit::dateChanged, this,
             [this] { runHandler([this] { DateTimePicker1Change(); }); });
-    Label2 = newLabel(QString::fromUtf16(m_kind.memberLabel), QPoint(40, 113));
+    Label2 = addLabel(QString::fromUtf16(m_kind.memberLabel), QPoint(40, 113));
     DBLookupComboboxEh1 = new QComboBox(this);
     DBLookupComboboxEh1->setGeometry(89, 109, 200, 21);
     DBLookupComboboxEh1->setToolTip(QString::fromUtf16(m_kind.memberHint));
-    Label3 = newLabel(u"分    类："_s, QPoint(40, 140));
+    Label3 = addLabel(u"分    类："_s, QPoint(40, 140));
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(89, 136, 200, 21);
     Edit1->setToolTip(QString::fromUtf16(m_kind.categoryHint));
-    Label4 = newLabel(u"金    额："_s, QPoint(40, 164));
+    Label4 = addLabel(u"金    额："_s, QPoint(40, 164));
     Edit2 = new QLineEdit(this);
     Edit2->setGeometry(89, 161, 176, 21);
     Edit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Amounts are typed half-width whatever input method the user has on.
     Edit2->setAttribute(Qt::WA_InputMethodEnabled, false);
     Edit2->installEventFilter(this);
-    Image7 = new QLabel(this);
-    Image7->setGeometry(270, 163, 16, 18);
+    Image7 = addClickArea(QRect(270, 163, 16, 18), [this] { Image7Click(); });
     Image7->setPixmap(calculatorIcon());
-    Image7->setCursor(Qt::PointingHandCursor);
-    Image7->installEventFilter(this);
-    Label5 = newLabel(u"账    户："_s, QPoint(40, 191));
+    Label5 = addLabel(u"账    户："_s, QPoint(40, 191));
     DBLookupComboboxEh2 = new QComboBox(this);
     DBLookupComboboxEh2->setGeometry(89, 187, 200, 21);
     DBLookupComboboxEh2->setToolTip(u"你可以在[账户管理]里进行添加。"_s);
-    Label6 = newLabel(u"备    注："_s, QPoint(40, 218));
+    Label6 = addLabel(u"备    注："_s, QPoint(40, 218));
     Edit3 = new QLineEdit(this);
     Edit3->setGeometry(89, 215, 200, 21);
 }
 
 void EntryPage::createFigureLabels()
 {
-    Label15 = newLabel(QString::fromUtf16(m_kind.label15), QPoint(325, 143));
-    Label16 = newLabel(u"－"_s, QPoint(325, 159));
-    Label17 = newLabel(QString::fromUtf16(m_kind.label17), QPoint(325, 175));
-    Label17->setFixedWidth(m_kind.label17Width);
-    Label18 = newLabel(u"－－－－－－－－－－－－"_s, QPoint(325, 191));
-    Label19 = newLabel(u"金额"_s, QPoint(325, 207));
+    Label15 = addLabel(QString::fromUtf16(m_kind.monthFigureCaption), QPoint(325, 143));
+    Label16 = addLabel(u"－"_s, QPoint(325, 159));
+    Label17 = addLabel(QString::fromUtf16(m_kind.comparedFigureCaption), QPoint(325, 175));
+    Label17->setFixedWidth(m_kind.comparedFigureCaptionWidth);
+    Label18 = addLabel(u"－－－－－－－－－－－－"_s, QPoint(325, 191));
+    Label19 = addLabel(u"金额"_s, QPoint(325, 207));
     // The figures stay empty until a category is chosen.
     Label20 = new QLabel(this);
     Label20->setGeometry(437, 144, 95, 14);
@@ -260,14 +234,11 @@ void EntryPage::createFigureLabels()
 
 void EntryPage::createQueryControls()
 {
-    Button5 = newButton(u"前天"_s, QRect(540, 40, 58, 25), &EntryPage::Button5Click);
-    Button6 = newButton(u"今天"_s, QRect(608, 40, 58, 25), &EntryPage::Button6Click);
-    Button7 = newButton(u"后天"_s, QRect(674, 40, 58, 25), &EntryPage::Button7Click);
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setGeometry(736, 42, 93, 21);
-    DateTimePicker2->setDisplayFormat(u"yyyy-MM-dd"_s);
-    DateTimePicker2->setCalendarPopup(true);
-    Button8 = newButton(u"查询"_s, QRect(834, 39, 58, 25), &EntryPage::Button8Click);
+    Button5 = addButton(u"前天"_s, QRect(540, 40, 58, 25), &EntryPage::Button5Click);
+    Button6 = addButton(u"今天"_s, QRect(608, 40, 58, 25), &EntryPage::Button6Click);
+    Button7 = addButton(u"后天"_s, QRect(674, 40, 58, 25), &EntryPage::Button7Click);
+    DateTimePicker2 = addDatePicker(QRect(736, 42, 93, 21));
+    Button8 = addButton(u"查询"_s, QRect(834, 39, 58, 25), &EntryPage::Button8Click);
 }
 
 // Narrow bars shaded from light to full red, small axis figures so that seven days fit
@@ -299,20 +270,12 @@ void EntryPage::createDayList()
             [this](int row) { runHandler([this, row] { DBGridEh1CellClick(row); }); });
 }
 
+// The sibling tabs top to bottom: the other entry page and the flow report.
 void EntryPage::createSideTabs()
 {
-    const PageFaces::PageFace* face = PageFaces::findPageFace(skinName());
-    if (!face)
-        return;
-    // The sibling tabs top to bottom: the other entry page or the flow report.
-    for (const PageFaces::SideTab& tab : face->tabs) {
-        if (face->isCurrent(tab))
-            continue;
-        if (!Image2)
-            Image2 = addSideTab(tab.rect, tab.module);
-        else
-            Image3 = addSideTab(tab.rect, tab.module);
-    }
+    const std::vector<QLabel*> tabs = addSiblingTabs();
+    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
+    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
 }
 
 void EntryPage::FormCreate()
@@ -352,11 +315,6 @@ bool EntryPage::eventFilter(QObject* watched, QEvent* event)
         if (key && !Edit2KeyPress(*key))
             return true;
     }
-    if (watched == Image7 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        runHandler([this] { Image7Click(); });
-        return true;
-    }
     return Page::eventFilter(watched, event);
 }
 
@@ -371,12 +329,11 @@ void EntryPage::setInputsEnabled(bool enabled)
         input->setEnabled(enabled);
 }
 
-QString EntryPage::recordSql(const char16_t* pattern) const
+QString EntryPage::recordSql(QStringView pattern) const
 {
-    return QString::fromUtf16(pattern)
-        .replace(u"{records}"_s, QString::fromUtf16(m_kind.records))
-        .replace(u"{view}"_s, QString::fromUtf16(m_kind.recordView))
-        .replace(u"{categories}"_s, QString::fromUtf16(m_kind.pickerStatements->table));
+    return fillTwin(pattern, {{u"records", m_kind.records},
+                              {u"view", m_kind.recordView},
+                              {u"categories", m_kind.categories->table}});
 }
 
 void EntryPage::Button8Click()
@@ -389,7 +346,6 @@ void EntryPage::runQuery()
 {
     loadChart();
     m_dayList.open(recordSql(DayListSql), {{u"d"_s, DateTimePicker2->date()}});
-    DBGridEh1->refresh();
 }
 
 // The last seven days with records, newest first from the database, drawn oldest left.
@@ -607,8 +563,8 @@ void EntryPage::Image7Click()
 void EntryPage::RefreshMonthFigures(const QString& P)
 {
     dropErrors([&] {
-        Label21->setText(monthFigure(m_kind.label21Sql, P));
-        Label20->setText(monthFigure(m_kind.label20Sql, P));
+        Label21->setText(monthFigure(m_kind.comparedFigureSql, P));
+        Label20->setText(monthFigure(m_kind.monthFigureSql, P));
         const std::optional<Money> figure = Money::parse(Label20->text());
         const std::optional<Money> against = Money::parse(Label21->text());
         if (figure && against)

@@ -2,6 +2,7 @@
 
 #include "categorypicker.h"
 #include "db/recordset.h"
+#include "pageregistry.h"
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/page.h"
@@ -19,22 +20,23 @@
 // are otherwise the same.
 struct EntryKind
 {
-    const char16_t* skinName;
     const char16_t* records;    // the record table: s_shouru, s_zhichu
     const char16_t* recordView; // its view with the names: v_shouru, v_zhichu
     const char16_t* memberLabel;
     const char16_t* memberHint;
     const char16_t* categoryHint;
-    const char16_t* label15; // the figure in Label20
-    const char16_t* label17; // the figure in Label21
-    int label17Width;
-    // The month figures, with the record date as :m and the chosen category's parent
+    // Beside the inputs: a month figure (Label20), the figure it is compared with
+    // (Label21) and the difference (Label22), each under its caption.
+    const char16_t* monthFigureCaption;    // Label15
+    const char16_t* comparedFigureCaption; // Label17
+    int comparedFigureCaptionWidth;
+    // The two figures, with the record date as :m and the chosen category's parent
     // id as :p.
-    const char16_t* label21Sql;
-    const char16_t* label20Sql;
+    const char16_t* monthFigureSql;
+    const char16_t* comparedFigureSql;
     QPoint pickerPosition;
-    // The picker's statements, and with them the category table the save looks names up in.
-    const CategoryStatements* pickerStatements;
+    // The category table the picker lists and the save looks names up in.
+    const CategoryTable* categories;
     // Errors of the picker's list reach the standard error box instead of being dropped.
     bool showsPickerErrors;
     // "", "add" or "edit": one per kind, kept for the whole run of the program.
@@ -52,7 +54,7 @@ class EntryPage : public Page
     Q_OBJECT
 
 public:
-    EntryPage(const EntryKind& kind, QWidget* parent);
+    EntryPage(const EntryKind& kind, PageIdentity identity, QWidget* parent);
 
     const EntryKind& kind() const { return m_kind; }
     const QString& entryMode() const { return *m_kind.entryMode; }
@@ -120,8 +122,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* newButton(const QString& text, const QRect& area, void (EntryPage::*handler)());
-    QLabel* newLabel(const QString& text, const QPoint& at);
     void createButtons();
     void createInputs();
     void createFigureLabels();
@@ -143,7 +143,7 @@ private:
     std::optional<Value> checkedCategory();
     bool refuse(const QString& text, QWidget* focus);
     void writeRecord(const Value& category);
-    QString recordSql(const char16_t* pattern) const;
+    QString recordSql(QStringView pattern) const;
     QString monthFigure(const char16_t* sql, const QString& P) const;
 
     const EntryKind& m_kind;
@@ -156,7 +156,10 @@ class Tsrjz final : public EntryPage
     Q_OBJECT
 
 public:
-    explicit Tsrjz(QWidget* parent = nullptr) : EntryPage(IncomeEntry, parent) {}
+    explicit Tsrjz(QWidget* parent = nullptr)
+        : EntryPage(IncomeEntry, pageIdentity(PageClass::Tsrjz), parent)
+    {
+    }
 };
 
 // The expense entry page (module 2).
@@ -165,5 +168,8 @@ class Tzcjz final : public EntryPage
     Q_OBJECT
 
 public:
-    explicit Tzcjz(QWidget* parent = nullptr) : EntryPage(ExpenseEntry, parent) {}
+    explicit Tzcjz(QWidget* parent = nullptr)
+        : EntryPage(ExpenseEntry, pageIdentity(PageClass::Tzcjz), parent)
+    {
+    }
 };

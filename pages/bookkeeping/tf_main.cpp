@@ -3,14 +3,14 @@
 #include "balances.h"
 #include "db/connection.h"
 #include "pagefaces.h"
+#include "pageregistry.h"
+#include "ui/clickarea.h"
 #include "ui/handlers.h"
 
 #include <QFont>
-#include <QMouseEvent>
 #include <QPalette>
 
 #include <array>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -20,29 +20,6 @@ Connection& connection()
 {
     return Connection::shared();
 }
-
-// A transparent click area over a button face drawn in the background.
-class ChartButton final : public QLabel
-{
-public:
-    ChartButton(QWidget* parent, const QRect& area, std::function<void()> onClick)
-        : QLabel(parent), m_onClick(std::move(onClick))
-    {
-        setGeometry(area);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 struct LabelPlace
 {
@@ -133,10 +110,10 @@ QFont figureFont()
 } // namespace
 
 Tf_main::Tf_main(QWidget* parent)
-    : Page(u"main_bg"_s, parent), ADOQuery1(connection()), ADOQuery2(connection()),
-      ADOQuery3(connection()), ADOQuery4(connection()), ADOQuery5(connection()),
-      ADOQuery6(connection()), ADOQuery7(connection()), ADOQuery8(connection()),
-      ADOQuery9(connection()), ADO_a(connection()), ADO_b(connection())
+    : Page(pageIdentity(PageClass::Tf_main), parent), ADOQuery1(connection()),
+      ADOQuery2(connection()), ADOQuery3(connection()), ADOQuery4(connection()),
+      ADOQuery5(connection()), ADOQuery6(connection()), ADOQuery7(connection()),
+      ADOQuery8(connection()), ADOQuery9(connection()), ADO_a(connection()), ADO_b(connection())
 {
     createChart();
     createLabels();
@@ -195,9 +172,8 @@ void Tf_main::createChartButtons()
         if (caption.kind != PageFaces::Caption::Kind::Button || next == buttons.size())
             continue;
         const auto handler = handlers[next];
-        this->*buttons[next++] = new ChartButton(this, caption.rect, [this, handler] {
-            runHandler([this, handler] { (this->*handler)(); });
-        });
+        this->*buttons[next++] =
+            addClickArea(caption.rect, [this, handler] { (this->*handler)(); });
     }
 }
 

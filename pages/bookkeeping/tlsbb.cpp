@@ -1,9 +1,8 @@
 #include "tlsbb.h"
 
-#include "core/clock.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "pagefaces.h"
+#include "pageregistry.h"
 #include "ui/handlers.h"
 
 using namespace Qt::StringLiterals;
@@ -15,11 +14,9 @@ Connection& connection()
     return Connection::shared();
 }
 
-// Dates travel to the statements as text in the form the date column holds.
-Value dateParameter(const QDate& day)
-{
-    return day.toString(u"yyyy-MM-dd"_s);
-}
+// Where the 从 / 到 range sits, left of 刷新.
+constexpr ReportRange::Places RangePlaces{QPoint(584, 48), QPoint(600, 43), QPoint(696, 48),
+                                          QPoint(716, 43)};
 
 std::vector<GridColumn> dayTotalColumns()
 {
@@ -82,37 +79,19 @@ const QString IncomeRecordsSql =
 } // namespace
 
 Tlsbb::Tlsbb(QWidget* parent)
-    : Page(u"lsbb"_s, parent), m_dayTotals(connection(), u"s_ls"_s),
-      m_incomeRecords(connection(), u"v_shouru"_s), m_expenseRecords(connection(), u"v_zhichu"_s)
+    : Page(pageIdentity(PageClass::Tlsbb), parent),
+      m_dayTotals(connection(), RecordSet::ReadOnly{}),
+      m_incomeRecords(connection(), RecordSet::ReadOnly{}),
+      m_expenseRecords(connection(), RecordSet::ReadOnly{}), m_range(*this, RangePlaces)
 {
     createGrids();
-    createRangeControls();
+    linkDayRecords();
+    Label34 = m_range.fromLabel;
+    DateTimePicker5 = m_range.fromPicker;
+    Label35 = m_range.toLabel;
+    DateTimePicker6 = m_range.toPicker;
+    Button43 = addButton(u"刷新"_s, QRect(808, 40, 75, 25), &Tlsbb::Button43Click);
     createSideTabs();
-}
-
-void Tlsbb::createRangeControls()
-{
-    const auto newPicker = [this](int left) {
-        auto* picker = new QDateEdit(this);
-        picker->setGeometry(left, 43, 89, 21);
-        picker->setDisplayFormat(u"yyyy-MM-dd"_s);
-        picker->setCalendarPopup(true);
-        return picker;
-    };
-    const auto newLabel = [this](const QString& text, int left) {
-        auto* label = new QLabel(text, this);
-        label->move(left, 48);
-        label->adjustSize();
-        return label;
-    };
-    Label34 = newLabel(u"从"_s, 584);
-    DateTimePicker5 = newPicker(600);
-    Label35 = newLabel(u"到"_s, 696);
-    DateTimePicker6 = newPicker(716);
-    Button43 = new QPushButton(u"刷新"_s, this);
-    Button43->setGeometry(808, 40, 75, 25);
-    connect(Button43, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button43Click(); }); });
 }
 
 void Tlsbb::createGrids()
@@ -120,85 +99,52 @@ void Tlsbb::createGrids()
     DBGridEh10 = newReportGrid(m_dayTotals, dayTotalColumns(), QRect(33, 31, 302, 442), this);
     DBGridEh12 = newReportGrid(m_incomeRecords, recordColumns(), QRect(339, 86, 558, 183), this);
     DBGridEh11 = newReportGrid(m_expenseRecords, recordColumns(), QRect(339, 284, 557, 189), this);
-    connect(DBGridEh10, &DataGrid::currentRowChanged, this, &Tlsbb::showDayRecords);
 }
 
+// The records of the day the user stands on. A failure is dropped without a message
+// and leaves both lists empty, never one of them showing the records of the day before;
+// a range without days has no current day, so no records of another day stay beside it.
+void Tlsbb::linkDayRecords()
+{
+    m_dayRecords = new MasterDetailLink(*DBGridEh10, MasterDetailLink::OnError::Drop, this);
+    m_dayRecords->addDetail(m_expenseRecords, ExpenseRecordsSql);
+    m_dayRecords->addDetail(m_incomeRecords, IncomeRecordsSql);
+    m_dayRecords->bindParameter(u"s_date"_s, u"x_d"_s);
+}
+
+// The sibling tabs top to bottom: the income and the expense entry page.
 void Tlsbb::createSideTabs()
 {
-    const PageFaces::PageFace* face = PageFaces::findPageFace(skinName());
-    if (!face)
-        return;
-    for (const PageFaces::SideTab& tab : face->tabs) {
-        if (tab.module == 1)
-            Image2 = addSideTab(tab.rect, tab.module);
-        else if (tab.module == 2)
-            Image3 = addSideTab(tab.rect, tab.module);
-    }
+    const std::vector<QLabel*> tabs = addSiblingTabs();
+    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
+    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
 }
 
 void Tlsbb::FormCreate()
 {
-    const QDate today = Clock::today();
-    DateTimePicker5->setDate(QDate(today.year(), today.month(), 1));
-    DateTimePicker6->setDate(today);
+    m_range.startOnThisMonth();
     Button43Click();
 }
 
-// Errors reach the standard error box; s_ls may then stay partly filled until the
-// next refresh, and the day list keeps what it showed.
+// Errors reach the standard error box; s_ls and the day list keep what they held.
 void Tlsbb::Button43Click()
 {
     fillScratchTable();
     m_dayTotals.open(DayTotalsSql);
-    DBGridEh10->refresh();
-    // An empty range has no current day, so no records of another day stay beside it.
-    if (m_dayTotals.rowCount() == 0)
-        clearDayRecords();
 }
 
 void Tlsbb::fillScratchTable()
 {
-    const Value from = dateParameter(DateTimePicker5->date());
-    const Value to = dateParameter(DateTimePicker6->date());
     // One transaction: one disk sync for the three statements, and never a half-filled table.
     TransactionGuard transaction(connection());
     Query::exec(connection(), u"delete from s_ls"_s);
     Query::exec(connection(),
                 u"INSERT INTO s_ls (s_date,s_a) SELECT s_date, sum(v_shouru.s_jine) AS a FROM "
                 u"v_shouru WHERE  s_date between :s1 and :s2 GROUP BY s_date;"_s,
-                {{u"s1"_s, from}, {u"s2"_s, to}});
+                m_range.parameters(u"s1"_s, u"s2"_s));
     Query::exec(connection(),
                 u"INSERT INTO s_ls (s_date,s_b) SELECT s_date, sum(v_zhichu.s_jine) AS a FROM "
                 u"v_zhichu WHERE   s_date between :s3 and :s4 GROUP BY s_date;"_s,
-                {{u"s3"_s, from}, {u"s4"_s, to}});
+                m_range.parameters(u"s3"_s, u"s4"_s));
     transaction.commit();
-}
-
-// A failure here is dropped without a message and leaves both lists empty, never one
-// of them showing the records of the day before.
-void Tlsbb::showDayRecords(int dayRow)
-{
-    if (dayRow < 0 || dayRow >= m_dayTotals.rowCount())
-        return;
-    const QHash<QString, Value> day{{u"s_date"_s, m_dayTotals.value(dayRow, u"x_d"_s)}};
-    bool loaded = false;
-    dropErrors([&] {
-        m_expenseRecords.open(ExpenseRecordsSql, day);
-        m_incomeRecords.open(IncomeRecordsSql, day);
-        loaded = true;
-    });
-    if (loaded) {
-        DBGridEh11->refresh();
-        DBGridEh12->refresh();
-    } else {
-        clearDayRecords();
-    }
-}
-
-void Tlsbb::clearDayRecords()
-{
-    m_expenseRecords.close();
-    m_incomeRecords.close();
-    DBGridEh11->refresh();
-    DBGridEh12->refresh();
 }

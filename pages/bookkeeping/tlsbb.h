@@ -2,7 +2,9 @@
 
 #include "db/recordset.h"
 #include "ui/datagrid.h"
+#include "ui/linkedlists.h"
 #include "ui/page.h"
+#include "ui/reportrange.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -35,14 +37,14 @@ protected:
     void FormCreate() override;
 
 private:
-    void createRangeControls();
     void createGrids();
+    void linkDayRecords();
     void createSideTabs();
     void fillScratchTable();
-    void showDayRecords(int dayRow);
-    void clearDayRecords();
 
     RecordSet m_dayTotals;
     RecordSet m_incomeRecords;
     RecordSet m_expenseRecords;
+    ReportRange m_range;
+    MasterDetailLink* m_dayRecords = nullptr;
 };

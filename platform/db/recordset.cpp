@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 QString quotedName(const QString& name)
 {
@@ -14,9 +16,66 @@ QString quotedName(const QString& name)
 }
 } // namespace
 
+// Tells the observers of a change to every row: before it, and after it even when the
+// change ends in an error half way, so that a view is never left waiting.
+class RecordSet::ResetNotice final
+{
+public:
+    explicit ResetNotice(const RecordSet& records) : m_records(records)
+    {
+        m_records.notify([](RecordSetObserver* o) { o->recordsAboutToReset(); });
+    }
+    ~ResetNotice()
+    {
+        m_records.notify([](RecordSetObserver* o) { o->recordsReset(); });
+    }
+    ResetNotice(const ResetNotice&) = delete;
+    ResetNotice& operator=(const ResetNotice&) = delete;
+
+private:
+    const RecordSet& m_records;
+};
+
 RecordSet::RecordSet(Connection& connection, QString table, QString key)
     : m_connection(connection), m_table(std::move(table)), m_key(std::move(key))
 {
+}
+
+RecordSet::RecordSet(Connection& connection, ReadOnly) : m_connection(connection), m_readOnly(true)
+{
+}
+
+RecordSet::~RecordSet()
+{
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<RecordSetObserver*> observers = m_observers;
+    for (RecordSetObserver* observer : observers)
+        observer->recordSetDestroyed();
+}
+
+void RecordSet::addObserver(RecordSetObserver* observer)
+{
+    if (observer &&
+        std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void RecordSet::removeObserver(RecordSetObserver* observer)
+{
+    std::erase(m_observers, observer);
+}
+
+template <class Change> void RecordSet::notify(Change change) const
+{
+    const std::vector<RecordSetObserver*> observers = m_observers;
+    for (RecordSetObserver* observer : observers)
+        change(observer);
+}
+
+void RecordSet::refuseWhenReadOnly() const
+{
+    if (m_readOnly)
+        throw DbError(QStringLiteral("只读的记录集不能修改"));
 }
 
 void RecordSet::open(const QString& jetSelect, const QHash<QString, Value>& parameters)
@@ -26,6 +85,7 @@ void RecordSet::open(const QString& jetSelect, const QHash<QString, Value>& para
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         q.bind(it.key(), it.value());
     q.open();
+    const ResetNotice notice(*this);
     m_select = jetSelect;
     m_parameters = parameters;
     m_columns = q.columnNames();
@@ -37,9 +97,11 @@ void RecordSet::open(const QString& jetSelect, const QHash<QString, Value>& para
     for (int r = 0; r < q.rowCount(); ++r) {
         Row row;
         for (int c = 0; c < q.columnCount(); ++c)
-            row.loaded.push_back(q.value(r, c));
-        row.current = row.loaded;
-        row.assigned.assign(row.loaded.size(), false);
+            row.current.push_back(q.value(r, c));
+        if (!m_readOnly) {
+            row.loaded = row.current;
+            row.assigned.assign(row.loaded.size(), false);
+        }
         m_rows.push_back(std::move(row));
     }
     loadWritableColumns();
@@ -56,6 +118,7 @@ void RecordSet::reopen()
 
 void RecordSet::close()
 {
+    const ResetNotice notice(*this);
     m_rows.clear();
     m_deleted.clear();
     m_current = -1;
@@ -64,6 +127,11 @@ void RecordSet::close()
 
 void RecordSet::loadWritableColumns()
 {
+    if (m_readOnly) {
+        m_writable.assign(m_columns.size(), false);
+        m_keyColumn = -1;
+        return;
+    }
     Query info(m_connection);
     info.setSql(QStringLiteral("pragma table_info(%1)").arg(quotedName(m_table)));
     info.open();
@@ -103,6 +171,7 @@ const Value& RecordSet::value(int row, const QString& column) const
 
 void RecordSet::setValue(int row, int column, const Value& v)
 {
+    refuseWhenReadOnly();
     if (!isWritable(column))
         throw DbError(QStringLiteral("字段 %1 不能修改").arg(m_columns.value(column)));
     Row& r = m_rows[row];
@@ -110,6 +179,7 @@ void RecordSet::setValue(int row, int column, const Value& v)
     r.assigned[column] = true;
     if (r.state == RowState::Unchanged)
         r.state = RowState::Modified;
+    notify([row, column](RecordSetObserver* o) { o->valueChanged(row, column); });
 }
 
 void RecordSet::setValue(int row, const QString& column, const Value& v)
@@ -122,13 +192,17 @@ void RecordSet::setValue(int row, const QString& column, const Value& v)
 
 int RecordSet::append()
 {
+    refuseWhenReadOnly();
+    const int appended = rowCount();
+    notify([appended](RecordSetObserver* o) { o->rowAboutToBeInserted(appended); });
     Row row;
     row.loaded.resize(m_columns.size());
     row.current.resize(m_columns.size());
     row.assigned.assign(m_columns.size(), false);
     row.state = RowState::Appended;
     m_rows.push_back(std::move(row));
-    m_current = rowCount() - 1;
+    m_current = appended;
+    notify([appended](RecordSetObserver* o) { o->rowInserted(appended); });
     return m_current;
 }
 
@@ -136,11 +210,14 @@ void RecordSet::remove(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
+    refuseWhenReadOnly();
+    notify([row](RecordSetObserver* o) { o->rowAboutToBeRemoved(row); });
     if (m_rows[row].state != RowState::Appended)
         m_deleted.push_back(m_rows[row]);
     m_rows.erase(m_rows.begin() + row);
     if (m_current >= rowCount())
         m_current = rowCount() - 1;
+    notify([row](RecordSetObserver* o) { o->rowRemoved(row); });
 }
 
 bool RecordSet::hasPendingChanges() const
@@ -289,6 +366,7 @@ void RecordSet::applyBatch()
                 written.emplace_back(r, writeInsert(m_rows[r]));
         transaction.commit();
     }
+    const ResetNotice notice(*this);
     for (auto& [r, values] : written)
         m_rows[r].current = std::move(values);
     for (Row& row : m_rows) {
@@ -301,6 +379,9 @@ void RecordSet::applyBatch()
 
 void RecordSet::cancelBatch()
 {
+    if (m_readOnly)
+        return;
+    const ResetNotice notice(*this);
     std::vector<Row> kept;
     for (Row& row : m_rows) {
         if (row.state == RowState::Appended)

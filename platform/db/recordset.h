@@ -11,6 +11,24 @@
 
 class Connection;
 
+// Told of every change of a RecordSet's rows, before and after it, so that a view over
+// the rows (the grid model) stays in step without being told by the page. An observer
+// that outlives its RecordSet is told when the set goes.
+class RecordSetObserver
+{
+public:
+    virtual ~RecordSetObserver() = default;
+    // Every row may have changed: opened, closed, written or cancelled.
+    virtual void recordsAboutToReset() {}
+    virtual void recordsReset() {}
+    virtual void rowAboutToBeInserted(int /*row*/) {}
+    virtual void rowInserted(int /*row*/) {}
+    virtual void rowAboutToBeRemoved(int /*row*/) {}
+    virtual void rowRemoved(int /*row*/) {}
+    virtual void valueChanged(int /*row*/, int /*column*/) {}
+    virtual void recordSetDestroyed() {}
+};
+
 // The client-side batch the editable lists work on: rows loaded once, appends, edits
 // and deletes held in memory, then written together in one transaction (or cancelled
 // back to the loaded values). Rows are addressed by their position among the rows
@@ -27,6 +45,20 @@ public:
 
     // `table` is the table that rows are written back to, `key` its AutoNumber column.
     RecordSet(Connection& connection, QString table, QString key = QStringLiteral("id"));
+    // A read-only set for lists and reports: opening it skips the inspection of a table
+    // and keeps no copy of the loaded values; every edit is refused.
+    struct ReadOnly
+    {
+    };
+    RecordSet(Connection& connection, ReadOnly);
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    bool isReadOnly() const { return m_readOnly; }
+    // Observers are not owned; one removes itself before it goes.
+    void addObserver(RecordSetObserver* observer);
+    void removeObserver(RecordSetObserver* observer);
 
     // Loads the rows of a Jet select on the table (extra columns such as joined names
     // are shown but never written). Drops any pending changes.
@@ -95,10 +127,14 @@ private:
         std::vector<std::pair<Value, QString>> items;
     };
 
+    class ResetNotice;
+
     void loadWritableColumns();
     // The key and the columns written back, by index.
     std::vector<int> tableColumns() const;
     // Each writing step returns the row's values as the table holds them afterwards.
+    void refuseWhenReadOnly() const;
+    template <class Change> void notify(Change change) const;
     void writeDelete(const Row& row);
     std::vector<Value> writeUpdate(const Row& row);
     std::vector<Value> writeInsert(const Row& row);
@@ -126,4 +162,6 @@ private:
     int m_current = -1;
     bool m_open = false;
     QHash<QString, Lookup> m_lookups;
+    bool m_readOnly = false;
+    std::vector<RecordSetObserver*> m_observers;
 };

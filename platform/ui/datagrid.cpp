@@ -209,6 +209,8 @@ DataGrid::DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mod
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    // Whoever opened, wrote or cancelled the rows, the grid shows them as they are now.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::showReloadedRows);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
 
@@ -283,6 +285,9 @@ void DataGrid::placeFooter()
 
 void DataGrid::applyColumnWidths()
 {
+    // The header forgets its hidden sections when the rows are loaded anew.
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnHidden(c, m_model->column(c).hidden);
     if (m_fitColumns) {
         fitColumns();
         return;
@@ -335,6 +340,10 @@ int DataGrid::firstEditableColumn() const
 void DataGrid::refresh()
 {
     m_model->reload();
+}
+
+void DataGrid::showReloadedRows()
+{
     applyColumnWidths();
     restoreCurrentRow();
 }

@@ -52,8 +52,8 @@ public:
     QString footerText(int column) const { return m_model->footerText(column); }
     QWidget* footer() const;
 
-    // After the RecordSet was opened again, or changed by the page behind the grid's
-    // back (a batch written or cancelled): rows, values, footer and current row anew.
+    // Rows, values, footer and current row anew. The grid follows its RecordSet by
+    // itself (opened, closed, written, cancelled); this is for a repaint forced by hand.
     void refresh();
     // Appends an empty row to the RecordSet and makes it current; returns its row.
     int appendRow();
@@ -89,6 +89,7 @@ private:
     void applyColumnWidths();
     void fitColumns();
     void restoreCurrentRow();
+    void showReloadedRows();
     void moveRecordsTo(const QModelIndex& current);
     int firstEditableColumn() const;
 

@@ -1,6 +1,11 @@
 #include "page.h"
 
-#include <QMouseEvent>
+#include "clickarea.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,45 +24,21 @@ Page::ModuleOpener& moduleOpener()
     return opener;
 }
 
-// A transparent click area over a tab drawn in the page's background.
-class SideTab final : public QLabel
-{
-public:
-    SideTab(Page* page, int moduleNumber) : QLabel(page), m_page(page), m_module(moduleNumber)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    // A click is a press and release of the left button over the tab, as on a button.
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        m_page->close();
-        // The opener only creates or shows pages (it frees none), so this tab outlives it.
-        Page::openModule(m_module);
-    }
-
-private:
-    Page* m_page;
-    int m_module;
-};
-
 } // namespace
 
-Page::Page(const QString& skinName, QWidget* parent)
-    : QWidget(parent, Qt::Widget), m_skinName(skinName)
+Page::Page(PageIdentity identity, QWidget* parent)
+    : QWidget(parent, Qt::Widget), m_identity(std::move(identity))
 {
     setFixedSize(PanelSize);
     Image1 = new QLabel(this);
     Image1->setGeometry(rect());
 }
 
+Page::Page(const QString& skinName, QWidget* parent) : Page(PageIdentity{skinName}, parent) {}
+
 void Page::create()
 {
-    showBackground(pictureLoader()(m_skinName));
+    showBackground(pictureLoader()(skinName()));
     FormCreate();
 }
 
@@ -90,8 +71,54 @@ void Page::openModule(int moduleNumber)
 
 QLabel* Page::addSideTab(const QRect& area, int moduleNumber)
 {
-    auto* tab = new SideTab(this, moduleNumber);
-    tab->setGeometry(area);
+    // The opener only creates or shows pages (it frees none), so the tab outlives it.
+    ClickArea* tab = addClickArea(area, [this, moduleNumber] {
+        close();
+        openModule(moduleNumber);
+    });
     tab->raise();
     return tab;
+}
+
+std::vector<QLabel*> Page::addSiblingTabs()
+{
+    std::vector<QLabel*> tabs;
+    for (const PageIdentity::SideTab& tab : m_identity.sideTabs)
+        if (tab.module != m_identity.module)
+            tabs.push_back(addSideTab(tab.area, tab.module));
+    return tabs;
+}
+
+QPushButton* Page::addButton(const QString& text, const QRect& area, std::function<void()> handler)
+{
+    auto* button = new QPushButton(text, this);
+    button->setGeometry(area);
+    connect(button, &QPushButton::clicked, this,
+            [handler = std::move(handler)] { runHandler(handler); });
+    return button;
+}
+
+ClickArea* Page::addClickArea(const QRect& area, std::function<void()> handler)
+{
+    auto* clickArea = new ClickArea(this, area);
+    connect(clickArea, &ClickArea::clicked, this,
+            [handler = std::move(handler)] { runHandler(handler); });
+    return clickArea;
+}
+
+QLabel* Page::addLabel(const QString& text, const QPoint& at)
+{
+    auto* label = new QLabel(text, this);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QDateEdit* Page::addDatePicker(const QRect& area)
+{
+    auto* picker = new QDateEdit(this);
+    picker->setGeometry(area);
+    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
+    picker->setCalendarPopup(true);
+    return picker;
 }

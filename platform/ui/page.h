@@ -1,5 +1,7 @@
 #pragma once
 
+#include "handlers.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QRect>
@@ -7,19 +9,42 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+class ClickArea;
+class QDateEdit;
+class QPushButton;
+
+// Who a page is, read from the program's one page table: the background picture it
+// fetches from the skin, its module number and the side tabs drawn down its right edge.
+struct PageIdentity
+{
+    struct SideTab
+    {
+        QRect area;
+        int module;
+    };
+    QString skinName;
+    int module = -1;
+    std::vector<SideTab> sideTabs = {}; // top to bottom, the page's own tab among them
+};
 
 // A page hosted in the main window's panel: a borderless child widget, its background
 // fetched from the skin as the first step of its creation, and transparent side tabs
 // that close the page and ask the main window for a sibling page by module number.
+// The helpers lay the page's controls out to the pixel and run their handlers through
+// the one dispatcher, so an error a handler does not catch reaches the standard box.
 class Page : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `skinName` is the name of the background picture in the skin library.
+    Page(PageIdentity identity, QWidget* parent = nullptr);
+    // A page known only by its background picture, without side tabs.
     Page(const QString& skinName, QWidget* parent = nullptr);
 
-    const QString& skinName() const { return m_skinName; }
+    const QString& skinName() const { return m_identity.skinName; }
+    const PageIdentity& identity() const { return m_identity; }
 
     // The creation sequence: the background picture first, then FormCreate(). Errors
     // are not caught here; the main window shows them and still shows the page.
@@ -39,6 +64,24 @@ public:
     // A side tab: a transparent click area with the hand cursor over the tab drawn in
     // the background; a click closes (hides) this page, then opens the module.
     QLabel* addSideTab(const QRect& area, int moduleNumber);
+    // The side tabs of the page's siblings from its identity, top to bottom (its own
+    // tab gets none).
+    std::vector<QLabel*> addSiblingTabs();
+
+    // A push button whose clicks run `handler` through the dispatcher.
+    QPushButton* addButton(const QString& text, const QRect& area, std::function<void()> handler);
+    template <class P>
+    QPushButton* addButton(const QString& text, const QRect& area, void (P::*handler)())
+    {
+        P* page = static_cast<P*>(this);
+        return addButton(text, area, [page, handler] { (page->*handler)(); });
+    }
+    // A click area over a face drawn in the background, its clicks run as above.
+    ClickArea* addClickArea(const QRect& area, std::function<void()> handler);
+    // A label with its text, sized to it, its top left corner at `at`.
+    QLabel* addLabel(const QString& text, const QPoint& at);
+    // A date picker showing yyyy-MM-dd with a calendar drop-down.
+    QDateEdit* addDatePicker(const QRect& area);
 
     // The background picture box.
     QLabel* Image1 = nullptr;
@@ -51,5 +94,5 @@ private:
     // The page takes the size of its picture; without one it fills the panel.
     void showBackground(const QImage& picture);
 
-    QString m_skinName;
+    PageIdentity m_identity;
 };

@@ -23,6 +23,58 @@ RecordSetModel::RecordSetModel(RecordSet& records, std::vector<GridColumn> colum
     : QAbstractTableModel(parent), m_records(records), m_columns(std::move(columns))
 {
     resolveFields();
+    m_records.addObserver(this);
+}
+
+RecordSetModel::~RecordSetModel()
+{
+    if (m_observing)
+        m_records.removeObserver(this);
+}
+
+void RecordSetModel::recordsAboutToReset()
+{
+    beginResetModel();
+}
+
+// The fields are looked up again: a statement opened anew may have other columns.
+void RecordSetModel::recordsReset()
+{
+    resolveFields();
+    endResetModel();
+}
+
+void RecordSetModel::rowAboutToBeInserted(int row)
+{
+    beginInsertRows(QModelIndex(), row, row);
+}
+
+void RecordSetModel::rowInserted(int)
+{
+    endInsertRows();
+}
+
+void RecordSetModel::rowAboutToBeRemoved(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+}
+
+void RecordSetModel::rowRemoved(int)
+{
+    endRemoveRows();
+}
+
+void RecordSetModel::valueChanged(int row, int column)
+{
+    // Every grid column showing that field, the row number column aside.
+    for (int c = 0; c < columnCount(); ++c)
+        if (fieldIndex(c) == column)
+            emit dataChanged(index(row, c), index(row, c));
+}
+
+void RecordSetModel::recordSetDestroyed()
+{
+    m_observing = false;
 }
 
 void RecordSetModel::setEditable(bool editable)
@@ -178,7 +230,6 @@ bool RecordSetModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!parsed)
         return false;
     m_records.setValue(index.row(), fieldIndex(index.column()), *parsed);
-    emit dataChanged(index, index);
     return true;
 }
 
@@ -237,25 +288,18 @@ bool RecordSetModel::hasFooter() const
 
 void RecordSetModel::reload()
 {
-    beginResetModel();
-    resolveFields();
-    endResetModel();
+    recordsAboutToReset();
+    recordsReset();
 }
 
 int RecordSetModel::appendRecord()
 {
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    m_records.append();
-    endInsertRows();
-    return row;
+    return m_records.append();
 }
 
 void RecordSetModel::removeRecord(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    beginRemoveRows(QModelIndex(), row, row);
     m_records.remove(row);
-    endRemoveRows();
 }

@@ -41,17 +41,20 @@ struct GridColumn
     FooterKind footer = FooterKind::None;
     QString footerText = {};
     bool readOnly = false;
+    bool hidden = false; // carried for the page (an id, a parent id), never shown
 };
 
 // A table model over a RecordSet (not owned): one model row per RecordSet row, the
 // columns as described. Edits go into the RecordSet's pending batch; text that is not
-// a value of the column's kind is refused and the old value stays.
-class RecordSetModel final : public QAbstractTableModel
+// a value of the column's kind is refused and the old value stays. The model follows
+// every change of the RecordSet, whoever makes it.
+class RecordSetModel final : public QAbstractTableModel, private RecordSetObserver
 {
     Q_OBJECT
 
 public:
     RecordSetModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent = nullptr);
+    ~RecordSetModel() override;
 
     RecordSet& records() const { return m_records; }
     const GridColumn& column(int column) const { return m_columns[column]; }
@@ -78,7 +81,7 @@ public:
     bool hasFooter() const;
     Money columnSum(int column) const;
 
-    // After the RecordSet was opened again: every row and value anew.
+    // Every row and value anew (the model follows the RecordSet by itself).
     void reload();
     // Appends an empty row to the RecordSet; returns its row.
     int appendRecord();
@@ -94,9 +97,19 @@ private:
     QString formatValue(int column, const Value& value) const;
     void resolveFields();
 
+    void recordsAboutToReset() override;
+    void recordsReset() override;
+    void rowAboutToBeInserted(int row) override;
+    void rowInserted(int row) override;
+    void rowAboutToBeRemoved(int row) override;
+    void rowRemoved(int row) override;
+    void valueChanged(int row, int column) override;
+    void recordSetDestroyed() override;
+
     RecordSet& m_records;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fieldIndex; // RecordSet column per grid column, -1 when none
     bool m_editable = false;
     bool m_rowNumbers = false;
+    bool m_observing = true;
 };

@@ -1,8 +1,8 @@
 #include "apptest.h"
 
-#include "clickarea.h"
 #include "loginform.h"
 #include "ui/handlers.h"
+#include "ui/clickarea.h"
 
 #include <QScopeGuard>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "apptest.h"
 
-#include "clickarea.h"
 #include "datamodule.h"
 #include "loginform.h"
 #include "mainwindow.h"
+#include "ui/clickarea.h"
 #include "ui/page.h"
 #include "updatecheck.h"
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -347,6 +348,91 @@ TEST_F(EntryTest, SaveAfterLoadingARowFollowsTheEntryMode)
         EXPECT_EQ(ui.messageTexts().last(), u"保存成功"_s);
         EXPECT_EQ(stored(), c.stored);
     }
+}
+
+// Browsing other days moves only the query date: a record saved afterwards keeps the
+// date in the record date picker, whether it is new or loaded from the list.
+TEST_F(EntryTest, ASaveTakesTheRecordDateWhateverDayIsBeingBrowsed)
+{
+    struct Browse
+    {
+        const char* what;
+        std::function<void(EntryPage&)> go;
+    };
+    const Browse browses[] = {
+        {"前天 twice", [&](EntryPage& e) { click(e.Button5), click(e.Button5); }},
+        {"后天", [&](EntryPage& e) { click(e.Button7); }},
+        {"查询 on another day", [&](EntryPage&) { showDay(QDate(2024, 3, 20)); }},
+    };
+    struct Mode
+    {
+        const char* what;
+        bool editsLoadedRow;
+        QStringList stored;
+    };
+    const Mode modes[] = {
+        {"a new record", false, {u"2|5|1|原来|1|2024-03-10"_s, u"3|7|1||1|2024-03-15"_s}},
+        {"a loaded record", true, {u"2|8|1|原来|1|2024-03-10"_s}},
+    };
+    for (const Mode& mode : modes) {
+        for (const Browse& browse : browses) {
+            SCOPED_TRACE(std::string(mode.what) + ", " + browse.what);
+            db.exec(u"delete from s_zhichu"_s);
+            db.exec(u"delete from sqlite_sequence where name = 's_zhichu'"_s);
+            addExpense(u"2024-03-10"_s, money("5"), 2, u"原来"_s);
+            EntryPage& entry = open();
+            if (mode.editsLoadedRow) {
+                showDay(QDate(2024, 3, 10));
+                clickRow(entry.DBGridEh1, 0);
+                click(entry.Button3);
+                entry.Edit2->setText(u"8"_s);
+            } else {
+                click(entry.Button1);
+                fill(u"水果"_s, u"7"_s);
+            }
+            const QDate recordDay = entry.DateTimePicker1->date();
+
+            browse.go(entry);
+            ASSERT_NE(entry.DateTimePicker2->date(), recordDay);
+            click(entry.Button2);
+
+            EXPECT_EQ(ui.messageTexts().last(), u"保存成功"_s);
+            EXPECT_EQ(stored(), mode.stored);
+        }
+    }
+}
+
+// A disabled category input opens no list: a choice from it would change the category
+// of the loaded record, which 修改 + 保存 would then store.
+TEST_F(EntryTest, ADisabledCategoryInputOpensNoList)
+{
+    addExpense(u"2024-03-15"_s, money("5"), 2, u"原来"_s);
+    EntryPage& entry = open();
+    const std::pair<const char*, std::function<void()>> states[] = {
+        {"after creation", [] {}},
+        {"after a row is loaded", [&] { clickRow(entry.DBGridEh1, 0); }},
+    };
+    for (const auto& [what, reach] : states) {
+        SCOPED_TRACE(what);
+        reach();
+        ASSERT_FALSE(entry.Edit1->isEnabled());
+        click(entry.Edit1);
+        EXPECT_TRUE(entry.GroupBox6->isHidden());
+    }
+    // A list still holding other rows takes no choice for a disabled input either.
+    CategoryPicker& picker = *entry.GroupBox6;
+    picker.DBLookupComboboxEh3->addItem(u"交通"_s, 4);
+    picker.DBLookupComboboxEh3->setCurrentIndex(0);
+    ASSERT_EQ(picker.DBGridEh2->cellText(0, 0), u"公交"_s);
+    picker.DBGridEh2CellClick(0);
+    EXPECT_EQ(entry.Edit1->text(), u"餐费"_s);
+
+    click(entry.Button3);
+    click(entry.Button2);
+    EXPECT_EQ(stored(), QStringList{u"2|5|1|原来|1|2024-03-15"_s});
+
+    click(entry.Edit1);
+    EXPECT_FALSE(entry.GroupBox6->isHidden()) << "enabled again by 修改, the input opens it";
 }
 
 TEST_F(EntryTest, EditWithoutAChosenRecordReportsSuccessAndChangesNothing)

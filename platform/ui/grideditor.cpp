@@ -1,0 +1,114 @@
+#include "grideditor.h"
+
+#include "datagrid.h"
+#include "db/dberror.h"
+#include "uiservices.h"
+
+#include <QLineEdit>
+
+GridEditor::GridEditor(DataGrid& grid, Policy policy, QObject* parent)
+    : QObject(parent), m_grid(grid), m_policy(std::move(policy))
+{
+    connect(&grid, &DataGrid::currentRowChanged, this, &GridEditor::showCurrentRow);
+    RecordSetModel* model = grid.gridModel();
+    connect(model, &QAbstractItemModel::modelReset, this, &GridEditor::showCurrentRow);
+    connect(model, &QAbstractItemModel::dataChanged, this, &GridEditor::showCurrentRow);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &GridEditor::showCurrentRow);
+}
+
+RecordSet& GridEditor::records() const
+{
+    return m_grid.records();
+}
+
+int GridEditor::add()
+{
+    return m_grid.appendRow();
+}
+
+bool GridEditor::removeCurrent()
+{
+    const int row = m_grid.currentRow();
+    if (row < 0 || row >= records().rowCount())
+        return false;
+    if (!m_policy.deleteQuestion.isEmpty() &&
+        !UiServices::instance().confirm(&m_grid, m_policy.deleteQuestion))
+        return false;
+    m_grid.removeRow(row);
+    if (m_policy.deleteWritesAtOnce)
+        write(m_policy.deleteFailedText);
+    return true;
+}
+
+bool GridEditor::save()
+{
+    m_grid.commitPendingEdit();
+    if (!m_policy.saveQuestion.isEmpty() &&
+        !UiServices::instance().confirm(&m_grid, m_policy.saveQuestion)) {
+        if (m_policy.cancelDiscards)
+            discard();
+        return false;
+    }
+    if (!write(m_policy.saveFailedText))
+        return false;
+    if (!m_policy.savedText.isEmpty())
+        UiServices::instance().notice(&m_grid, m_policy.savedText);
+    return true;
+}
+
+// The batch writes in one transaction and rolls back whole when a row is refused.
+bool GridEditor::write(const QString& failedText)
+{
+    try {
+        records().applyBatch();
+    } catch (const DbError&) {
+        if (!failedText.isEmpty())
+            UiServices::instance().notice(&m_grid, failedText);
+        if (m_policy.reloadAfterFailure)
+            reload();
+        return false;
+    }
+    if (m_policy.reloadAfterSave)
+        reload();
+    return true;
+}
+
+void GridEditor::discard()
+{
+    m_grid.commitPendingEdit();
+    records().cancelBatch();
+}
+
+void GridEditor::reload()
+{
+    records().reopen();
+}
+
+void GridEditor::bindInput(QLineEdit* input, const QString& field)
+{
+    m_bindings.push_back({input, field});
+    const Binding binding = m_bindings.back();
+    // Only what the user types goes into the row; the text shown for a row does not.
+    connect(input, &QLineEdit::textEdited, this, [this, binding] { takeInput(binding); });
+    showCurrentRow();
+}
+
+void GridEditor::takeInput(const Binding& binding)
+{
+    const int row = records().currentRow();
+    if (row < 0 || row >= records().rowCount())
+        return;
+    records().setValue(row, binding.field, Value(binding.input->text()));
+}
+
+void GridEditor::showCurrentRow()
+{
+    const int row = records().currentRow();
+    const bool onRow = row >= 0 && row < records().rowCount();
+    for (const Binding& binding : m_bindings) {
+        const QString text = onRow ? records().value(row, binding.field).toText() : QString();
+        if (binding.input->text() != text)
+            binding.input->setText(text);
+        binding.input->setEnabled(onRow);
+    }
+}
