@@ -1,6 +1,6 @@
 #include "bookkeeping/entrypage.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "platform/ui/printers.h"
 #include "gridtext.h"
 
@@ -34,7 +34,7 @@ const PageKind Income{"income", [] { return std::unique_ptr<EntryPage>(new Tsrjz
 const PageKind Expense{"expense", [] { return std::unique_ptr<EntryPage>(new Tzcjz); },
                        u"s_zhichu"};
 
-class EntryTest : public AppTest
+class EntryTest : public ProgramTest
 {
 protected:
     EntryTest()

@@ -1,6 +1,6 @@
 #include "bookkeeping/tf_main.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "ui/handlers.h"
 
 #include <QAbstractBarSeries>
@@ -45,7 +45,7 @@ QStringList bars(const Chart* chart)
     return out;
 }
 
-class Home : public AppTest
+class Home : public ProgramTest
 {
 protected:
     Home()
