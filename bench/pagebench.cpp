@@ -10,6 +10,8 @@
 //   floor: what the page fills at its creation (the same figures, lists and writes) by
 //     the fewest hand-made SQLite statements on the same file, prepared once, built-in
 //     functions only, dates as ranges of the s_date indexes.
+//   statements: the page's statements one at a time through Query (translation cached,
+//     as in the page), beside the same floor.
 // Each figure is the median of several runs after one warm-up. Once per size the page's
 // figures and lists are compared with the hand-made ones; a difference prints a warning.
 // What Qt logs meanwhile is counted and summed up after the table.
@@ -109,6 +111,7 @@ struct Statement
 {
     QString jet;
     QHash<QString, Value> parameters;
+    QByteArray native; // when set, what runs in place of `jet`, straight on SQLite
 };
 
 QString entrySql(const QString& pattern, const EntryKind& kind)
@@ -121,8 +124,11 @@ QString entrySql(const QString& pattern, const EntryKind& kind)
 std::vector<Statement> homeStatements()
 {
     std::vector<Statement> out;
-    for (const QString& s : balanceStatements(true))
-        out.push_back({s, {}});
+    // The clean-up runs in its SQLite form, beside the dialect's text it stands for.
+    const QStringList balances = balanceStatements(true);
+    const QList<QByteArray> cleanup = orphanCleanupStatements();
+    for (qsizetype i = 0; i < balances.size(); ++i)
+        out.push_back({balances[i], {}, i < cleanup.size() ? cleanup[i] : QByteArray()});
     for (const QString& s : dashboard)
         out.push_back({s, {}});
     out.push_back({QStringLiteral("select sum(z_yue) as csmoney from s_zhanghu"), {}});
@@ -471,6 +477,12 @@ std::vector<TimedStatement> timeStatements(const std::vector<Statement>& stateme
     std::vector<TimedStatement> out;
     Connection& connection = Connection::shared();
     for (const Statement& s : statements) {
+        if (!s.native.isEmpty()) {
+            const double ms = timeMedian(
+                runs, [&] { connection.execScript(s.native); }, before);
+            out.push_back({s.jet, s.native, ms, sqlite3_changes(connection.handle())});
+            continue;
+        }
         const JetTranslation t = translateJet(s.jet);
         Query q(connection);
         q.setSql(s.jet);
@@ -583,6 +595,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
         const double hand = timeMedian(
             runs, [&] { floor.run(raw); }, [&] { raw.run(rawStale); });
         rows.push_back({size, "Tf_main (home dashboard)", "ms", layer, hand});
+        const auto statements = timeStatements(homeStatements(), stale, runs);
+        rows.push_back({size, "Tf_main statements", "ms", totalMs(statements), hand});
         Checker check{size, "Tf_main"};
         stale();
         Tf_main page;
@@ -598,7 +612,6 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(timeCreate<Tf_main>(runs, stale), "create() alone");
             printPart(timeMedian(runs, [&] { page.Image2Click(); }),
                       "Image2Click: the account chart again (clear, show, load: 3 rebuilds)");
-            const auto statements = timeStatements(homeStatements(), stale, runs);
             printStatementsPart(statements, hand);
             printStatements("Tf_main", statements, runs);
             std::vector<sqlite3_stmt*> hand = floor.write;
@@ -622,6 +635,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
         rows.push_back({size, title, "ms", layer, hand});
+        const auto statements = timeStatements(entryStatements(kind), {}, runs);
+        rows.push_back({size, std::string(name) + " statements", "ms", totalMs(statements), hand});
         Checker check{size, name};
         PageType page;
         page.create();
@@ -656,7 +671,6 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
                                      alone.setLogarithmicAxis(6361.64);
                                  }),
                       "that chart made and destroyed alone, as the page makes it (4 rebuilds)");
-            const auto statements = timeStatements(entryStatements(kind), {}, runs);
             printStatementsPart(statements, hand);
             printStatements(name, statements, runs);
             explainFloor(name, floor.statements(), raw);
@@ -678,6 +692,16 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
         rows.push_back({size, "Tlsbb (flow report)", "ms", layer, hand});
+        const QDate firstDay =
+            floor.totalRows.empty()
+                ? QDate()
+                : QDate::fromString(QString::fromStdString(floor.totalRows.front()[0].text),
+                                    Qt::ISODate);
+        // Each statement from the table as the page leaves it.
+        const std::vector<Statement> all = reportStatements(firstDay);
+        const auto statements = timeStatements(
+            all, [&] { floor.run(raw); }, runs);
+        rows.push_back({size, "Tlsbb statements", "ms", totalMs(statements), hand});
         Checker check{size, "Tlsbb"};
         Tlsbb page;
         page.create();
@@ -691,15 +715,6 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(timeCreate<Tlsbb>(runs), "create() alone");
             printPart(timeMedian(runs, [&] { page.Button43Click(); }),
                       "Button43Click: s_ls filled, the day list and the day's records again");
-            const QDate firstDay =
-                floor.totalRows.empty()
-                    ? QDate()
-                    : QDate::fromString(QString::fromStdString(floor.totalRows.front()[0].text),
-                                        Qt::ISODate);
-            // Each statement from the table as the page leaves it.
-            const std::vector<Statement> all = reportStatements(firstDay);
-            const auto statements = timeStatements(
-                all, [&] { floor.run(raw); }, runs);
             printStatementsPart(statements, hand);
             const std::vector<Statement> fill(all.begin(), all.begin() + 3);
             printPart(timeMedian(runs,
@@ -730,20 +745,30 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
     connection.close();
 }
 
-// The goals: at 100,000 records every page under 100 ms and within 3x of its floor;
-// at 1,000,000 records none over a second.
+// The goals: at 100,000 records every page opens in under 50 ms and its statements
+// through Query take at most twice the hand-made ones; at 1,000,000 records no page opens
+// in over 300 ms.
+bool isStatementsRow(const Row& r)
+{
+    const std::string suffix = " statements";
+    return r.measurement.size() > suffix.size() &&
+           r.measurement.compare(r.measurement.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 void printTargets(const std::vector<Row>& rows)
 {
     for (const Row& r : rows) {
-        if (r.size == 100000) {
-            const bool met = r.layer < 100.0 && r.layer <= 3.0 * r.floor;
-            std::printf("# target %lld %-26s under 100 ms and within 3x of the floor: %s\n",
-                        static_cast<long long>(r.size), r.measurement.c_str(),
-                        met ? "met" : "MISSED");
-        } else if (r.size == 1000000) {
-            std::printf("# target %lld %-26s under 1 s: %s\n", static_cast<long long>(r.size),
-                        r.measurement.c_str(), r.layer < 1000.0 ? "met" : "MISSED");
-        }
+        const auto size = static_cast<long long>(r.size);
+        const char* page = r.measurement.c_str();
+        if (r.size == 100000 && isStatementsRow(r))
+            std::printf("# target %lld %-26s at most 2x the hand-made ones: %s\n", size, page,
+                        r.layer <= 2.0 * r.floor ? "met" : "MISSED");
+        else if (r.size == 100000)
+            std::printf("# target %lld %-26s under 50 ms: %s\n", size, page,
+                        r.layer < 50.0 ? "met" : "MISSED");
+        else if (r.size == 1000000 && !isStatementsRow(r))
+            std::printf("# target %lld %-26s under 300 ms: %s\n", size, page,
+                        r.layer < 300.0 ? "met" : "MISSED");
     }
 }
 

@@ -52,8 +52,7 @@ constexpr int Runs = 9;
 
 std::int64_t steadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               Clk::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clk::now().time_since_epoch())
         .count();
 }
 
@@ -268,8 +267,8 @@ void printTargets(const std::vector<Row>& rows)
 {
     for (const Row& r : rows)
         if (r.size == 100000 && r.measurement.rfind("start-up", 0) == 0)
-            std::printf("# target %lld start-up under 60 ms: %s\n",
-                        static_cast<long long>(r.size), r.layer < 60.0 ? "met" : "MISSED");
+            std::printf("# target %lld start-up under 60 ms: %s\n", static_cast<long long>(r.size),
+                        r.layer < 60.0 ? "met" : "MISSED");
 }
 
 int drive(int argc, char* argv[])

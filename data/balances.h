@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 class Connection;
@@ -11,6 +13,10 @@ class Connection;
 // its DbError reaches the caller; the next full run repairs every column.
 void RecomputeBalances(Connection& connection, bool withOrphanCleanup);
 
-// The statements RecomputeBalances runs, in order (the home page's sequence when
-// `withOrphanCleanup`, the account page's otherwise).
+// The statements RecomputeBalances runs, in order, in the program's dialect (the home
+// page's sequence when `withOrphanCleanup`, the account page's otherwise).
 QStringList balanceStatements(bool withOrphanCleanup);
+
+// The home page's clean-up as RecomputeBalances runs it: SQLite statements that delete
+// the same rows as the first two of balanceStatements(true), much faster on big books.
+QList<QByteArray> orphanCleanupStatements();

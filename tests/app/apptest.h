@@ -8,7 +8,10 @@
 class AppTest : public ProgramTest
 {
 protected:
-    AppTest() { Tf_login::setTerminator([this] { ++programEnds; }); }
+    AppTest()
+    {
+        Tf_login::setTerminator([this] { ++programEnds; });
+    }
     ~AppTest() override { Tf_login::setTerminator({}); }
 
     // How often the login asked to end the program.

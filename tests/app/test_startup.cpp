@@ -34,7 +34,7 @@ private:
     QTranslator* m_translator = nullptr;
 };
 
-// The menu's texts without their mnemonics and shortcuts: "撤销(&U)\tCtrl+Z" is "撤销".
+// The menu's texts without their mnemonics and shortcuts: "撤消(&U)\tCtrl+Z" is "撤消".
 QStringList menuTexts(QMenu& menu)
 {
     QStringList texts;
@@ -53,11 +53,13 @@ TEST_F(QtTexts, AnInputsContextMenuSpeaksChinese)
     edit.setText(QStringLiteral("12.5"));
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     const QStringList texts = menuTexts(*menu);
-    for (const char16_t* expected : {u"撤销", u"重做", u"剪切", u"复制", u"粘贴", u"全选"})
+    for (const char16_t* expected : {u"撤消", u"重做", u"剪切", u"复制", u"粘贴", u"删除", u"全选"})
         EXPECT_TRUE(texts.contains(QString::fromUtf16(expected)))
-            << QString::fromUtf16(expected).toStdString() << " in " << texts.join(u',').toStdString();
+            << QString::fromUtf16(expected).toStdString() << " in "
+            << texts.join(u',').toStdString();
     for (const QString& text : texts)
-        EXPECT_FALSE(text.contains(QStringLiteral("Undo")) || text.contains(QStringLiteral("Copy")) ||
+        EXPECT_FALSE(text.contains(QStringLiteral("Undo")) ||
+                     text.contains(QStringLiteral("Copy")) ||
                      text.contains(QStringLiteral("Paste")))
             << text.toStdString();
 }

@@ -71,7 +71,7 @@ TEST_F(SkinTest, LoadLooksForARelativeNameInTheProgramFolder)
         // The real pictures, not the working directory's impostor (which would throw);
         // a failed load frees the earlier library too: no stale pictures.
         EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(),
-                  loads ? PageFaces::BannerSize : QSize())
+                  loads ? PageFaces::BannerSize : QSize(0, 0))
             << name.toStdString();
     }
 }
