@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace bench;
@@ -109,6 +110,10 @@ double columnSum(const Rows& rows, size_t column)
 
 struct Statement
 {
+    Statement(QString jetText, QHash<QString, Value> bound = {}, QByteArray nativeText = {})
+        : jet(std::move(jetText)), parameters(std::move(bound)), native(std::move(nativeText))
+    {
+    }
     QString jet;
     QHash<QString, Value> parameters;
     QByteArray native; // when set, what runs in place of `jet`, straight on SQLite

@@ -73,7 +73,7 @@ public:
 
     void mark(const char* step)
     {
-        std::printf("step\t%s\t%.3f\n", step, double(steadyNs() - m_startNs) / 1e6);
+        std::printf("step\t%s\t%.3f\t%.3f\n", step, double(steadyNs() - m_startNs) / 1e6, cpuMs());
     }
 
     // The first moment the event loop would sleep after both pictures were painted.
@@ -82,7 +82,6 @@ public:
         if (!m_homePainted || !m_loginPainted)
             return;
         mark("idle");
-        std::printf("cpu\t%.3f\n", cpuMs());
         std::fflush(stdout);
         // What comes after (the modal loop, the teardown) is no part of the start-up.
         std::_Exit(0);
@@ -156,7 +155,7 @@ int replayStartUp(int argc, char* argv[], std::int64_t startNs)
 struct StartRun
 {
     QMap<QString, double> steps; // ms after the process start, by step
-    double cpu = 0;
+    QMap<QString, double> cpu;   // ms of CPU the process had used by then
 };
 
 std::optional<StartRun> startOnce(const QString& folder)
@@ -174,32 +173,44 @@ std::optional<StartRun> startOnce(const QString& folder)
     StartRun run;
     for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() == 3 && fields[0] == u"step")
+        if (fields.size() == 4 && fields[0] == u"step") {
             run.steps.insert(fields[1], fields[2].toDouble());
-        else if (fields.size() == 2 && fields[0] == u"cpu")
-            run.cpu = fields[1].toDouble();
+            run.cpu.insert(fields[1], fields[3].toDouble());
+        }
     }
     if (!run.steps.contains(QStringLiteral("idle")))
         return std::nullopt;
     return run;
 }
 
-// The steps in the order they happen, each with its median over the runs.
+double medianOf(const std::vector<StartRun>& runs, QMap<QString, double> StartRun::*what,
+                const QString& step)
+{
+    std::vector<double> at;
+    for (const StartRun& r : runs)
+        at.push_back((r.*what).value(step));
+    return median(at);
+}
+
+// The steps in the order they happen, each with its medians over the runs: when it
+// ended and how much CPU the process had used by then. On a busy machine the CPU column
+// is the one to trust.
 void printSteps(const std::vector<StartRun>& runs)
 {
     QMap<double, QString> order;
     for (auto it = runs.front().steps.begin(); it != runs.front().steps.end(); ++it)
         order.insert(it.value(), it.key());
-    std::printf("\n## start-up steps (medians of %zu runs, ms after the process start)\n",
+    std::printf("\n## start-up steps (medians of %zu runs; ms after the process start, ms of "
+                "CPU used by then, and each step's own share)\n",
                 runs.size());
-    double before = 0;
+    double wallBefore = 0, cpuBefore = 0;
     for (const QString& step : order) {
-        std::vector<double> at;
-        for (const StartRun& r : runs)
-            at.push_back(r.steps.value(step));
-        const double m = median(at);
-        std::printf("%10.3f ms  (+%7.3f)  %s\n", m, m - before, step.toUtf8().constData());
-        before = m;
+        const double wall = medianOf(runs, &StartRun::steps, step);
+        const double cpu = medianOf(runs, &StartRun::cpu, step);
+        std::printf("%10.3f ms (+%7.3f)  cpu %8.3f ms (+%7.3f)  %s\n", wall, wall - wallBefore, cpu,
+                    cpu - cpuBefore, step.toUtf8().constData());
+        wallBefore = wall;
+        cpuBefore = cpu;
     }
 }
 
@@ -214,9 +225,11 @@ void explainParts(const QString& path)
     Connection& connection = Connection::shared();
     connection.open(path);
     const auto stale = [&] { connection.execScript(staleFigures); };
-    std::printf("%10.3f ms  RecomputeBalances with the orphan clean-up, committed\n",
+    std::printf("%10.3f ms  RecomputeBalances from stale figures (after a new record), committed\n",
                 timeMedian(
                     Runs, [&] { RecomputeBalances(connection, true); }, stale));
+    std::printf("%10.3f ms  the same when no figure changed (as at most starts)\n",
+                timeMedian(Runs, [&] { RecomputeBalances(connection, true); }));
     connection.execScript("PRAGMA synchronous=OFF");
     std::printf("%10.3f ms  the same without waiting for the disk (synchronous=OFF)\n",
                 timeMedian(
@@ -250,7 +263,7 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             throw DbError(QStringLiteral("the started copy did not reach the login dialog"));
         runs.push_back(*run);
         idle.push_back(run->steps.value(QStringLiteral("idle")));
-        cpu.push_back(run->cpu);
+        cpu.push_back(run->cpu.value(QStringLiteral("idle")));
     }
     rows.push_back({size, "start-up to the idle login dialog", "ms", median(idle), -1});
     rows.push_back({size, "its CPU time", "ms", median(cpu), -1});
