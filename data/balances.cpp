@@ -100,6 +100,12 @@ const QString writeFigures = QStringLiteral(
     "z_huanr=:f6,z_zhuanc=:f7,z_zhuanr=:f8,z_jie=:f9,z_huan=:f10,z_zhuangzhang=:f11,z_yue=:f12 "
     "where id=:id");
 
+void deleteOrphanRecords(Connection& connection)
+{
+    for (const QByteArray& statement : orphanCleanupStatements())
+        connection.execScript(statement);
+}
+
 void runStatements(Connection& connection, const QStringList& statements)
 {
     // One query object, its text replaced before each statement, as the pages do.
@@ -160,16 +166,12 @@ void RecomputeBalances(Connection& connection, bool withOrphanCleanup)
     if (connection.inTransaction()) {
         // Part of the caller's transaction, which decides what is kept.
         if (withOrphanCleanup)
-            for (const QByteArray& statement : orphanCleanupStatements())
-                connection.execScript(statement);
+            deleteOrphanRecords(connection);
         runStatements(connection, statements);
         return;
     }
     if (withOrphanCleanup)
-        inTransaction(connection, [&] {
-            for (const QByteArray& statement : orphanCleanupStatements())
-                connection.execScript(statement);
-        });
+        inTransaction(connection, [&] { deleteOrphanRecords(connection); });
     // The statements reset every figure before they sum it, so run as they are they
     // rewrite the account rows, and wait for the disk, on every run: about 25 ms at each
     // start of the program even when no record changed. They run in a transaction that

@@ -9,8 +9,10 @@ class Connection;
 // Rewrites every derived column of s_zhanghu from the records, debts, repayments and
 // transfers. The home page first deletes income and expense records whose category
 // is gone (`withOrphanCleanup`); the account page does not. The statements run one
-// after another without a transaction: the first that fails stops the sequence and
-// its DbError reaches the caller; the next full run repairs every column.
+// after another as if without a transaction: the first that fails stops the sequence,
+// what the ones before it wrote is kept, and its DbError reaches the caller; the next
+// full run repairs every column. A figure that comes out as it was is not rewritten, so
+// a run on unchanged books writes nothing to the file.
 void RecomputeBalances(Connection& connection, bool withOrphanCleanup);
 
 // The statements RecomputeBalances runs, in order, in the program's dialect (the home
