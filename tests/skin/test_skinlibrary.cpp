@@ -187,6 +187,14 @@ TEST(DecodeJpeg, ReadsColourAndGreyPicturesAsRgb)
         const QImage decoded = decodeJpeg(qtJpeg(original));
         ASSERT_EQ(decoded.size(), original.size());
         EXPECT_LT(colourDistance(decoded.pixelColor(5, 5), original.pixelColor(5, 5)), 12);
+        // Opaque 0xffRRGGBB words, drawn as they are: a padding byte other than 0xff
+        // would make Qt blend the picture.
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        for (int y = 0; y < decoded.height(); ++y) {
+            const auto* words = reinterpret_cast<const quint32*>(decoded.constScanLine(y));
+            for (int x = 0; x < decoded.width(); ++x)
+                ASSERT_EQ(words[x] >> 24, 0xffu) << x << "," << y;
+        }
     }
 }
 
