@@ -9,12 +9,14 @@
 // login dialog in the event loop), notes when each step ends, and leaves at the first
 // moment the event loop has nothing more to do after both the home page and the login
 // dialog have been painted. Times count from just before the driver starts the process,
-// so loading the program and its libraries is included. The skins come from beside this
-// binary, as the program's come from beside it.
+// so loading the program and its libraries is included; beside each step the started
+// copy notes the CPU it has used, the figure to trust on a busy machine. The skins come
+// from beside this binary, as the program's come from beside it.
 //
-// --explain adds, in the driver's own process, the parts the steps are made of: the
-// frame and home pictures fetched and decoded, the balance recomputation with its disk
-// sync (and without the sync, for comparison), and the home page made.
+// --explain adds the steps' medians and, in the driver's own process, the parts the
+// steps are made of: the frame and home pictures fetched and decoded, the balance
+// recomputation from stale figures, from unchanged ones, and without the disk sync, and
+// the home page made.
 #include "balances.h"
 #include "benchcommon.h"
 #include "datamodule.h"
