@@ -10,8 +10,8 @@
 //   floor: what the page fills at its creation (the same figures, lists and writes) by
 //     the fewest hand-made SQLite statements on the same file, prepared once, built-in
 //     functions only, dates as ranges of the s_date indexes.
-//   statements: the page's statements one at a time through Query (translation cached,
-//     as in the page), beside the same floor.
+//   statements: the page's statements in a row through Query (translation cached, in
+//     one transaction when they write, as the page runs them), beside the same floor.
 // Each figure is the median of several runs after one warm-up. Once per size the page's
 // figures and lists are compared with the hand-made ones; a difference prints a warning.
 // What Qt logs meanwhile is counted and summed up after the table.
@@ -476,38 +476,81 @@ struct TimedStatement
 };
 
 // Each statement on its own through Query, `before` untimed ahead of every run.
+// One statement through the layer (or straight on SQLite, for a native one); the rows
+// it returned or changed.
+int runStatement(const Statement& s, Query& q, bool returnsRows)
+{
+    Connection& connection = Connection::shared();
+    if (!s.native.isEmpty()) {
+        connection.execScript(s.native);
+        return sqlite3_changes(connection.handle());
+    }
+    if (returnsRows) {
+        q.open();
+        return q.rowCount();
+    }
+    return q.execute();
+}
+
+// A query per statement, its text set and its parameters bound, as a page holds them.
+struct PreparedStatements
+{
+    explicit PreparedStatements(const std::vector<Statement>& statements)
+    {
+        for (const Statement& s : statements) {
+            translations.push_back(translateJet(s.jet));
+            queries.push_back(std::make_unique<Query>(Connection::shared()));
+            queries.back()->setSql(s.jet);
+            for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
+                queries.back()->bind(it.key(), it.value());
+        }
+    }
+    std::vector<JetTranslation> translations;
+    std::vector<std::unique_ptr<Query>> queries;
+};
+
+// Each statement on its own through Query, `before` untimed ahead of every run.
 std::vector<TimedStatement> timeStatements(const std::vector<Statement>& statements,
                                            const std::function<void()>& before, int runs)
 {
     std::vector<TimedStatement> out;
-    Connection& connection = Connection::shared();
-    for (const Statement& s : statements) {
-        if (!s.native.isEmpty()) {
-            const double ms = timeMedian(
-                runs, [&] { connection.execScript(s.native); }, before);
-            out.push_back({s.jet, s.native, ms, sqlite3_changes(connection.handle())});
-            continue;
-        }
-        const JetTranslation t = translateJet(s.jet);
-        Query q(connection);
-        q.setSql(s.jet);
-        for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
-            q.bind(it.key(), it.value());
+    PreparedStatements prepared(statements);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& s = statements[i];
+        const bool returnsRows = prepared.translations[i].returnsRows;
         int rows = 0;
         const double ms = timeMedian(
-            runs,
-            [&] {
-                if (t.returnsRows) {
-                    q.open();
-                    rows = q.rowCount();
-                } else {
-                    rows = q.execute();
-                }
-            },
-            before);
-        out.push_back({s.jet, t.sql, ms, rows});
+            runs, [&] { rows = runStatement(s, *prepared.queries[i], returnsRows); }, before);
+        out.push_back(
+            {s.jet, s.native.isEmpty() ? prepared.translations[i].sql : s.native, ms, rows});
     }
     return out;
+}
+
+// All the statements in a row through Query, as the page runs them: in one transaction
+// when any of them writes (the page writes in transactions, as the floor does, so the
+// disk is waited for once), without one when they only read.
+double timeStatementsTogether(const std::vector<Statement>& statements,
+                              const std::function<void()>& before, int runs)
+{
+    PreparedStatements prepared(statements);
+    bool writes = false;
+    for (const JetTranslation& t : prepared.translations)
+        writes = writes || !t.returnsRows;
+    Connection& connection = Connection::shared();
+    return timeMedian(
+        runs,
+        [&] {
+            std::optional<TransactionGuard> transaction;
+            if (writes)
+                transaction.emplace(connection);
+            for (size_t i = 0; i < statements.size(); ++i)
+                runStatement(statements[i], *prepared.queries[i],
+                             prepared.translations[i].returnsRows);
+            if (transaction)
+                transaction->commit();
+        },
+        before);
 }
 
 double totalMs(const std::vector<TimedStatement>& statements)
@@ -600,8 +643,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
         const double hand = timeMedian(
             runs, [&] { floor.run(raw); }, [&] { raw.run(rawStale); });
         rows.push_back({size, "Tf_main (home dashboard)", "ms", layer, hand});
-        const auto statements = timeStatements(homeStatements(), stale, runs);
-        rows.push_back({size, "Tf_main statements", "ms", totalMs(statements), hand});
+        rows.push_back({size, "Tf_main statements", "ms",
+                        timeStatementsTogether(homeStatements(), stale, runs), hand});
         Checker check{size, "Tf_main"};
         stale();
         Tf_main page;
@@ -617,6 +660,7 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(timeCreate<Tf_main>(runs, stale), "create() alone");
             printPart(timeMedian(runs, [&] { page.Image2Click(); }),
                       "Image2Click: the account chart again (clear, show, load: 3 rebuilds)");
+            const auto statements = timeStatements(homeStatements(), stale, runs);
             printStatementsPart(statements, hand);
             printStatements("Tf_main", statements, runs);
             std::vector<sqlite3_stmt*> hand = floor.write;
@@ -640,8 +684,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
         rows.push_back({size, title, "ms", layer, hand});
-        const auto statements = timeStatements(entryStatements(kind), {}, runs);
-        rows.push_back({size, std::string(name) + " statements", "ms", totalMs(statements), hand});
+        rows.push_back({size, std::string(name) + " statements", "ms",
+                        timeStatementsTogether(entryStatements(kind), {}, runs), hand});
         Checker check{size, name};
         PageType page;
         page.create();
@@ -676,6 +720,7 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
                                      alone.setLogarithmicAxis(6361.64);
                                  }),
                       "that chart made and destroyed alone, as the page makes it (4 rebuilds)");
+            const auto statements = timeStatements(entryStatements(kind), {}, runs);
             printStatementsPart(statements, hand);
             printStatements(name, statements, runs);
             explainFloor(name, floor.statements(), raw);
@@ -704,9 +749,10 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
                                     Qt::ISODate);
         // Each statement from the table as the page leaves it.
         const std::vector<Statement> all = reportStatements(firstDay);
-        const auto statements = timeStatements(
-            all, [&] { floor.run(raw); }, runs);
-        rows.push_back({size, "Tlsbb statements", "ms", totalMs(statements), hand});
+        rows.push_back({size, "Tlsbb statements", "ms",
+                        timeStatementsTogether(
+                            all, [&] { floor.run(raw); }, runs),
+                        hand});
         Checker check{size, "Tlsbb"};
         Tlsbb page;
         page.create();
@@ -718,6 +764,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(layer, "the whole opening, as in the table");
             printPart(timeConstruction<Tlsbb>(runs), "construction and destruction alone");
             printPart(timeCreate<Tlsbb>(runs), "create() alone");
+            const auto statements = timeStatements(
+                all, [&] { floor.run(raw); }, runs);
             printPart(timeMedian(runs, [&] { page.Button43Click(); }),
                       "Button43Click: s_ls filled, the day list and the day's records again");
             printStatementsPart(statements, hand);
