@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 void installFontSubstitutions(QApplication& app)
 {
@@ -35,11 +37,29 @@ void installFontSubstitutions(QApplication& app)
     app.setFont(font);
 }
 
-int runProgram(QApplication& app)
+QTranslator* installQtTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
+void prepareApplication(QApplication& app)
 {
     app.setApplicationName(applicationTitle());
     app.setApplicationDisplayName(applicationTitle());
     installFontSubstitutions(app);
+    installQtTranslations(app);
+}
+
+int runProgram(QApplication& app)
+{
+    prepareApplication(app);
     TDataModule22 dataModule;
     // A failed start of the data module is shown, and the program goes on without
     // settings; later uses of the database try to open it again.

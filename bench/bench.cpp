@@ -109,9 +109,14 @@ void explain(Connection& connection, RawDb& raw, int runs)
                     },
                     stale));
     const QStringList cleanup = balanceStatements(true).mid(0, 2);
-    std::printf("%10.3f ms  its two clean-up DELETEs alone\n", timeMedian(runs, [&] {
+    std::printf("%10.3f ms  the two clean-up DELETEs of the dialect alone\n", timeMedian(runs, [&] {
                     for (const QString& s : cleanup)
                         Query::exec(connection, s);
+                }));
+    std::printf("%10.3f ms  the clean-up as it runs (each distinct category visited once)\n",
+                timeMedian(runs, [&] {
+                    for (const QByteArray& s : orphanCleanupStatements())
+                        connection.execScript(s);
                 }));
     const char* const byIndex[] = {
         "DELETE FROM s_shouru WHERE rowid IN (SELECT rowid FROM s_shouru WHERE f_fenleiid NOT IN "

@@ -10,6 +10,8 @@
 //   floor: what the page fills at its creation (the same figures, lists and writes) by
 //     the fewest hand-made SQLite statements on the same file, prepared once, built-in
 //     functions only, dates as ranges of the s_date indexes.
+//   statements: the page's statements in a row through Query (translation cached, in
+//     one transaction when they write, as the page runs them), beside the same floor.
 // Each figure is the median of several runs after one warm-up. Once per size the page's
 // figures and lists are compared with the hand-made ones; a difference prints a warning.
 // What Qt logs meanwhile is counted and summed up after the table.
@@ -45,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace bench;
@@ -107,8 +110,13 @@ double columnSum(const Rows& rows, size_t column)
 
 struct Statement
 {
+    Statement(QString jetText, QHash<QString, Value> bound = {}, QByteArray nativeText = {})
+        : jet(std::move(jetText)), parameters(std::move(bound)), native(std::move(nativeText))
+    {
+    }
     QString jet;
     QHash<QString, Value> parameters;
+    QByteArray native; // when set, what runs in place of `jet`, straight on SQLite
 };
 
 QString entrySql(const QString& pattern, const EntryKind& kind)
@@ -121,8 +129,11 @@ QString entrySql(const QString& pattern, const EntryKind& kind)
 std::vector<Statement> homeStatements()
 {
     std::vector<Statement> out;
-    for (const QString& s : balanceStatements(true))
-        out.push_back({s, {}});
+    // The clean-up runs in its SQLite form, beside the dialect's text it stands for.
+    const QStringList balances = balanceStatements(true);
+    const QList<QByteArray> cleanup = orphanCleanupStatements();
+    for (qsizetype i = 0; i < balances.size(); ++i)
+        out.push_back({balances[i], {}, i < cleanup.size() ? cleanup[i] : QByteArray()});
     for (const QString& s : dashboard)
         out.push_back({s, {}});
     out.push_back({QStringLiteral("select sum(z_yue) as csmoney from s_zhanghu"), {}});
@@ -465,32 +476,81 @@ struct TimedStatement
 };
 
 // Each statement on its own through Query, `before` untimed ahead of every run.
+// One statement through the layer (or straight on SQLite, for a native one); the rows
+// it returned or changed.
+int runStatement(const Statement& s, Query& q, bool returnsRows)
+{
+    Connection& connection = Connection::shared();
+    if (!s.native.isEmpty()) {
+        connection.execScript(s.native);
+        return sqlite3_changes(connection.handle());
+    }
+    if (returnsRows) {
+        q.open();
+        return q.rowCount();
+    }
+    return q.execute();
+}
+
+// A query per statement, its text set and its parameters bound, as a page holds them.
+struct PreparedStatements
+{
+    explicit PreparedStatements(const std::vector<Statement>& statements)
+    {
+        for (const Statement& s : statements) {
+            translations.push_back(translateJet(s.jet));
+            queries.push_back(std::make_unique<Query>(Connection::shared()));
+            queries.back()->setSql(s.jet);
+            for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
+                queries.back()->bind(it.key(), it.value());
+        }
+    }
+    std::vector<JetTranslation> translations;
+    std::vector<std::unique_ptr<Query>> queries;
+};
+
+// Each statement on its own through Query, `before` untimed ahead of every run.
 std::vector<TimedStatement> timeStatements(const std::vector<Statement>& statements,
                                            const std::function<void()>& before, int runs)
 {
     std::vector<TimedStatement> out;
-    Connection& connection = Connection::shared();
-    for (const Statement& s : statements) {
-        const JetTranslation t = translateJet(s.jet);
-        Query q(connection);
-        q.setSql(s.jet);
-        for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
-            q.bind(it.key(), it.value());
+    PreparedStatements prepared(statements);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& s = statements[i];
+        const bool returnsRows = prepared.translations[i].returnsRows;
         int rows = 0;
         const double ms = timeMedian(
-            runs,
-            [&] {
-                if (t.returnsRows) {
-                    q.open();
-                    rows = q.rowCount();
-                } else {
-                    rows = q.execute();
-                }
-            },
-            before);
-        out.push_back({s.jet, t.sql, ms, rows});
+            runs, [&] { rows = runStatement(s, *prepared.queries[i], returnsRows); }, before);
+        out.push_back(
+            {s.jet, s.native.isEmpty() ? prepared.translations[i].sql : s.native, ms, rows});
     }
     return out;
+}
+
+// All the statements in a row through Query, as the page runs them: in one transaction
+// when any of them writes (the page writes in transactions, as the floor does, so the
+// disk is waited for once), without one when they only read.
+double timeStatementsTogether(const std::vector<Statement>& statements,
+                              const std::function<void()>& before, int runs)
+{
+    PreparedStatements prepared(statements);
+    bool writes = false;
+    for (const JetTranslation& t : prepared.translations)
+        writes = writes || !t.returnsRows;
+    Connection& connection = Connection::shared();
+    return timeMedian(
+        runs,
+        [&] {
+            std::optional<TransactionGuard> transaction;
+            if (writes)
+                transaction.emplace(connection);
+            for (size_t i = 0; i < statements.size(); ++i)
+                runStatement(statements[i], *prepared.queries[i],
+                             prepared.translations[i].returnsRows);
+            if (transaction)
+                transaction->commit();
+        },
+        before);
 }
 
 double totalMs(const std::vector<TimedStatement>& statements)
@@ -584,6 +644,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
         const double hand = timeMedian(
             runs, [&] { floor.run(raw); }, [&] { raw.run(rawStale); });
         rows.push_back({size, "Tf_main (home dashboard)", "ms", layer, hand});
+        rows.push_back({size, "Tf_main statements", "ms",
+                        timeStatementsTogether(homeStatements(), stale, runs), hand});
         Checker check{size, "Tf_main"};
         stale();
         Tf_main page;
@@ -628,6 +690,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
         rows.push_back({size, title, "ms", layer, hand});
+        rows.push_back({size, std::string(name) + " statements", "ms",
+                        timeStatementsTogether(entryStatements(kind), {}, runs), hand});
         Checker check{size, name};
         PageType page;
         page.create();
@@ -691,6 +755,17 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             settle);
         const double hand = timeMedian(runs, [&] { floor.run(raw); });
         rows.push_back({size, "Tlsbb (flow report)", "ms", layer, hand});
+        const QDate firstDay =
+            floor.totalRows.empty()
+                ? QDate()
+                : QDate::fromString(QString::fromStdString(floor.totalRows.front()[0].text),
+                                    Qt::ISODate);
+        // Each statement from the table as the page leaves it.
+        const std::vector<Statement> all = reportStatements(firstDay);
+        rows.push_back({size, "Tlsbb statements", "ms",
+                        timeStatementsTogether(
+                            all, [&] { floor.run(raw); }, runs),
+                        hand});
         Checker check{size, "Tlsbb"};
         Tlsbb page;
         page.create();
@@ -702,17 +777,10 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             printPart(layer, "the whole opening, as in the table");
             printPart(timeConstruction<Tlsbb>(runs), "construction and destruction alone");
             printPart(timeCreate<Tlsbb>(runs), "create() alone");
-            printPart(timeMedian(runs, [&] { page.Button43Click(); }),
-                      "Button43Click: s_ls filled, the day list and the day's records again");
-            const QDate firstDay =
-                floor.totalRows.empty()
-                    ? QDate()
-                    : QDate::fromString(QString::fromStdString(floor.totalRows.front()[0].text),
-                                        Qt::ISODate);
-            // Each statement from the table as the page leaves it.
-            const std::vector<Statement> all = reportStatements(firstDay);
             const auto statements = timeStatements(
                 all, [&] { floor.run(raw); }, runs);
+            printPart(timeMedian(runs, [&] { page.Button43Click(); }),
+                      "Button43Click: s_ls filled, the day list and the day's records again");
             printStatementsPart(statements, hand);
             const std::vector<Statement> fill(all.begin(), all.begin() + 3);
             printPart(timeMedian(runs,
@@ -743,20 +811,30 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
     connection.close();
 }
 
-// The goals: at 100,000 records every page under 100 ms and within 3x of its floor;
-// at 1,000,000 records none over a second.
+// The goals: at 100,000 records every page opens in under 50 ms and its statements
+// through Query take at most twice the hand-made ones; at 1,000,000 records no page opens
+// in over 300 ms.
+bool isStatementsRow(const Row& r)
+{
+    const std::string suffix = " statements";
+    return r.measurement.size() > suffix.size() &&
+           r.measurement.compare(r.measurement.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 void printTargets(const std::vector<Row>& rows)
 {
     for (const Row& r : rows) {
-        if (r.size == 100000) {
-            const bool met = r.layer < 100.0 && r.layer <= 3.0 * r.floor;
-            std::printf("# target %lld %-26s under 100 ms and within 3x of the floor: %s\n",
-                        static_cast<long long>(r.size), r.measurement.c_str(),
-                        met ? "met" : "MISSED");
-        } else if (r.size == 1000000) {
-            std::printf("# target %lld %-26s under 1 s: %s\n", static_cast<long long>(r.size),
-                        r.measurement.c_str(), r.layer < 1000.0 ? "met" : "MISSED");
-        }
+        const auto size = static_cast<long long>(r.size);
+        const char* page = r.measurement.c_str();
+        if (r.size == 100000 && isStatementsRow(r))
+            std::printf("# target %lld %-26s at most 2x the hand-made ones: %s\n", size, page,
+                        r.layer <= 2.0 * r.floor ? "met" : "MISSED");
+        else if (r.size == 100000)
+            std::printf("# target %lld %-26s under 50 ms: %s\n", size, page,
+                        r.layer < 50.0 ? "met" : "MISSED");
+        else if (r.size == 1000000 && !isStatementsRow(r))
+            std::printf("# target %lld %-26s under 300 ms: %s\n", size, page,
+                        r.layer < 300.0 ? "met" : "MISSED");
     }
 }
 

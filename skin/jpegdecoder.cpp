@@ -1,11 +1,19 @@
 #include "skinlibrary.h"
 
+#include <QSysInfo>
+
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 namespace {
+
+// The pictures are decoded straight into the layout Qt draws opaque pictures from
+// (QImage::Format_RGB32: one 32-bit 0xffRRGGBB word per pixel), so showing one costs no
+// conversion pass and no second copy; libjpeg-turbo writes the 0xff itself.
+constexpr J_COLOR_SPACE Rgb32Order =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return. It jumps
 // back to the setjmp of the step that was running; the message is kept for the caller.
@@ -43,7 +51,7 @@ public:
     Decompression(const Decompression&) = delete;
     Decompression& operator=(const Decompression&) = delete;
 
-    // Reads the header and starts decompressing to 8-bit RGB.
+    // Reads the header and starts decompressing to QImage::Format_RGB32.
     bool start(const QByteArray& bytes)
     {
         if (setjmp(m_errors.jump))
@@ -52,12 +60,12 @@ public:
         jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                      static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(&m_info, TRUE);
-        m_info.out_color_space = JCS_RGB;
+        m_info.out_color_space = Rgb32Order;
         jpeg_start_decompress(&m_info);
         return true;
     }
 
-    // Decodes every row into `image`, which has the output size and 3 bytes per pixel.
+    // Decodes every row into `image`, which has the output size and 4 bytes per pixel.
     bool readInto(QImage* image)
     {
         if (setjmp(m_errors.jump))
@@ -88,7 +96,7 @@ QImage decodeJpeg(const QByteArray& bytes)
     Decompression decompression;
     if (!decompression.start(bytes))
         throw SkinPictureError(decompression.message().toStdString());
-    QImage image(decompression.size(), QImage::Format_RGB888);
+    QImage image(decompression.size(), QImage::Format_RGB32);
     if (image.isNull())
         throw SkinPictureError("JPEG picture too large to hold in memory");
     if (!decompression.readInto(&image))

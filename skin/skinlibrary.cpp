@@ -1,5 +1,7 @@
 #include "skinlibrary.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <dlfcn.h>
@@ -14,14 +16,12 @@ constexpr char PictureExportName[] = "qtzget1";
 // The loaded skin library; the main window keeps it from its creation until it closes.
 void* g_library = nullptr;
 
-// dlopen looks a bare name up in the system's library paths, never in the working
-// directory, which is where the program keeps its skins; "./" sends it there.
+// The skins lie beside the program, whatever the working directory (which holds the
+// database). dlopen would look a bare name up in the system's library paths, so the
+// name always goes with the program's folder; an absolute path stays as it is.
 QByteArray dlopenPath(const QString& fileName)
 {
-    QByteArray path = QFile::encodeName(fileName);
-    if (!path.contains('/'))
-        path.prepend("./");
-    return path;
+    return QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(fileName));
 }
 
 PictureExport pictureExport()

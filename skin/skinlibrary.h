@@ -19,7 +19,7 @@ public:
 class SkinLibrary final
 {
 public:
-    // Loads the library (a bare name is looked up in the working directory). A missing
+    // Loads the library (a relative name is looked up in the program's folder). A missing
     // file or export leaves no library loaded, without a message. Frees any earlier one.
     static void load(const QString& fileName);
     static void unload();

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6test6 libgl-dev
   libsqlite3-dev libjpeg-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
-  qt6-qpa-plugins fonts-noto-cjk xvfb xdotool xauth
+  qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk xvfb xdotool xauth
 )
 
 missing=()

@@ -42,12 +42,12 @@ bool save(QWidget& widget, const QString& file)
     return true;
 }
 
-// A folder with the chosen skin and a demo database, made the working directory.
+// A demo database in a fresh folder, made the working directory, naming the chosen skin
+// (which the program loads from its own folder, beside this tool).
 bool prepareProgramFolder(const QTemporaryDir& folder, int skin)
 {
     const QString skinFile = QStringLiteral("pskinbag%1.dll").arg(skin);
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(skinFile),
-                     folder.filePath(skinFile))) {
+    if (!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath(skinFile))) {
         std::fprintf(stderr, "vormel-tour: no %s beside the tool\n", qPrintable(skinFile));
         return false;
     }
@@ -62,10 +62,15 @@ bool prepareProgramFolder(const QTemporaryDir& folder, int skin)
 
 int tour(const QString& outDir, int skin)
 {
-    QTemporaryDir folder;
-    if (!QDir().mkpath(outDir) || !prepareProgramFolder(folder, skin))
-        return 1;
+    // Resolved before the working directory moves to the demo folder.
     const QString out = QDir(outDir).absolutePath();
+    QTemporaryDir folder;
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "vormel-tour: cannot create %s\n", qPrintable(out));
+        return 1;
+    }
+    if (!prepareProgramFolder(folder, skin))
+        return 1;
     TDataModule22 dataModule;
     dataModule.DataModuleCreate();
     TForm1 window(dataModule.skinFile);
@@ -99,7 +104,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     VormelApplication app(argc, argv);
-    installFontSubstitutions(app);
+    prepareApplication(app);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: vormel-tour OUT_DIR [--skin N]\n");

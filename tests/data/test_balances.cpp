@@ -3,6 +3,9 @@
 #include "balances.h"
 #include "db/dberror.h"
 
+#include <QFile>
+#include <QtEndian>
+
 namespace {
 
 class Balances : public DbTest
@@ -141,6 +144,93 @@ TEST_F(Balances, AFailingStatementStopsTheSequenceAndTheNextRunRepairs)
     db.connection().execScript("ALTER TABLE s_jie_c_away RENAME TO s_jie_c");
     RecomputeBalances(db.connection(), true);
     EXPECT_EQ(figures(1, "z_shouru,z_jieru,z_yue"), QStringLiteral("10|500|1510"));
+}
+
+// SQLite's file change counter (header bytes 24 to 27): it moves with every commit that
+// writes to the file.
+quint32 fileChangeCounter(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(28);
+    return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
+}
+
+// Opening the home page or the account page recomputes every figure; when no record
+// changed, the file must stay as it is (no write, no wait for the disk).
+TEST_F(Balances, ARunThatChangesNoFigureLeavesTheFileAlone)
+{
+    record("s_shouru", 2, 40, 1);
+    record("s_zhichu", 2, 12.5, 2);
+    for (const bool homePage : {true, false}) {
+        RecomputeBalances(db.connection(), homePage);
+        const quint32 before = fileChangeCounter(db.path());
+        RecomputeBalances(db.connection(), homePage);
+        EXPECT_EQ(fileChangeCounter(db.path()), before) << homePage;
+        record("s_zhichu", 2, 7.5, 2);
+        RecomputeBalances(db.connection(), homePage);
+        EXPECT_NE(fileChangeCounter(db.path()), before) << homePage;
+    }
+    EXPECT_EQ(figures(1, "z_shouru,z_yue"), QStringLiteral("40|1040"));
+    EXPECT_EQ(figures(2, "z_zhichu,z_yue"), QStringLiteral("27.5|23"));
+}
+
+// The home page's clean-up runs in a faster form than the dialect's statements; on every
+// kind of category id it must delete exactly the rows they delete.
+TEST(OrphanCleanup, DeletesExactlyWhatTheDialectsStatementsDelete)
+{
+    struct Case
+    {
+        const char* what;
+        const char* categoryIds;
+        const char* recordCategories; // SQL values
+        int survivors;                // per record table
+    };
+    const Case cases[] = {
+        {"gaps, below the first and above the last", "3,5,9", "1,3,4,5,6,9,12,3,-2", 4},
+        {"records without a category", "3", "NULL,3,7,NULL", 3},
+        {"no category at all", "", "NULL,3,NULL", 0},
+        {"every record orphaned", "2", "4,4,5", 0},
+        {"no records", "1,2", "", 0},
+        {"ids as text and fractions", "3", "'3','x',3.0,3.5", 2},
+    };
+    for (const Case& c : cases) {
+        const auto fill = [&](TestDb& db) {
+            int n = 0;
+            for (const QString& id :
+                 QString::fromLatin1(c.categoryIds).split(u',', Qt::SkipEmptyParts))
+                for (const char* table : {"s_fl_s", "s_fl_z"})
+                    db.connection().execScript(
+                        QStringLiteral("insert into %1 (id, f_name) values (%2, 'c%3')")
+                            .arg(QString::fromLatin1(table), id)
+                            .arg(++n)
+                            .toUtf8());
+            for (const QString& value :
+                 QString::fromLatin1(c.recordCategories).split(u',', Qt::SkipEmptyParts))
+                for (const char* table : {"s_shouru", "s_zhichu"})
+                    db.connection().execScript(
+                        QStringLiteral("insert into %1 (f_fenleiid, s_jine) values (%2, 1)")
+                            .arg(QString::fromLatin1(table), value)
+                            .toUtf8());
+        };
+        const auto left = [](TestDb& db) {
+            return db.column(QStringLiteral("select id from s_shouru order by id")) +
+                   QStringList{QStringLiteral("|")} +
+                   db.column(QStringLiteral("select id from s_zhichu order by id"));
+        };
+        TestDb byDialect;
+        fill(byDialect);
+        for (const QString& statement : balanceStatements(true).mid(0, 2))
+            byDialect.exec(statement);
+        TestDb asRun;
+        fill(asRun);
+        RecomputeBalances(asRun.connection(), true);
+        EXPECT_EQ(left(asRun), left(byDialect)) << c.what;
+        EXPECT_EQ(asRun.scalar(QStringLiteral("select count(*) from s_zhichu")).toInt(),
+                  c.survivors)
+            << c.what;
+    }
 }
 
 } // namespace

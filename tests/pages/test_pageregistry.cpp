@@ -1,6 +1,6 @@
 #include "pageregistry.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "platform/ui/printers.h"
 
 #include <QtTest/QTest>
@@ -73,7 +73,7 @@ TEST(PageTable, EveryPageClassReadsItsOwnRowOfTheOneTable)
     }
 }
 
-class RegisteredPages : public AppTest
+class RegisteredPages : public ProgramTest
 {
 protected:
     RegisteredPages()

@@ -26,11 +26,12 @@ protected:
         QDir::setCurrent(m_previous);
     }
 
-    // Copies a built library into the working directory under `name`.
-    void install(const char* builtPath, const QString& name)
+    // Copies a built library into the working directory under `name`; its full path.
+    QString install(const char* builtPath, const QString& name)
     {
-        ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(builtPath), m_folder.filePath(name)))
-            << builtPath;
+        const QString copy = m_folder.filePath(name);
+        EXPECT_TRUE(QFile::copy(QString::fromLocal8Bit(builtPath), copy)) << builtPath;
+        return copy;
     }
 
 private:

@@ -50,22 +50,37 @@ TEST_F(SkinTest, WithoutALibraryEveryPictureIsEmpty)
     EXPECT_TRUE(LoadSkinPicture(QStringLiteral("srjz")).isNull());
 }
 
-TEST_F(SkinTest, LoadLooksForABareNameInTheWorkingDirectory)
+// The working directory holds the database, and may hold files named like skins that
+// are none; a relative name is looked up beside the program (the test binary's folder,
+// where the build puts the skins), never there.
+TEST_F(SkinTest, LoadLooksForARelativeNameInTheProgramFolder)
 {
-    install(builtSkin(1), QStringLiteral("pskinbag1.dll"));
+    install(FAKESKIN_NOTJPEG, QStringLiteral("pskinbag1.dll"));
+    install(builtSkin(2), QStringLiteral("onlyhere.dll"));
     const std::pair<QString, bool> cases[] = {
         {QStringLiteral("pskinbag1.dll"), true},
         {QStringLiteral("./pskinbag1.dll"), true},
-        {QStringLiteral("pskinbag4.dll"), false}, // not in the folder
+        {QStringLiteral("onlyhere.dll"), false},  // only in the working directory
+        {QStringLiteral("pskinbag4.dll"), false}, // nowhere
         {QString(), false},                       // no skin setting
         {QStringLiteral("pskinbag1.dll"), true},
     };
     for (const auto& [name, loads] : cases) {
         SkinLibrary::load(name);
         EXPECT_EQ(SkinLibrary::isLoaded(), loads) << name.toStdString();
-        // A failed load frees the earlier library too: no stale pictures.
-        EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).isNull(), !loads) << name.toStdString();
+        // The real pictures, not the working directory's impostor (which would throw);
+        // a failed load frees the earlier library too: no stale pictures.
+        EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(),
+                  loads ? PageFaces::BannerSize : QSize(0, 0))
+            << name.toStdString();
     }
+}
+
+TEST_F(SkinTest, AnAbsolutePathIsUsedAsItIs)
+{
+    SkinLibrary::load(install(builtSkin(3), QStringLiteral("elsewhere.dll")));
+    EXPECT_TRUE(SkinLibrary::isLoaded());
+    EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(), PageFaces::BannerSize);
 }
 
 class EverySkin : public SkinTest, public ::testing::WithParamInterface<int>
@@ -74,8 +89,7 @@ class EverySkin : public SkinTest, public ::testing::WithParamInterface<int>
 
 TEST_P(EverySkin, HasEveryPictureAtItsSizeAndNothingElse)
 {
-    install(builtSkin(GetParam()), QStringLiteral("skin.dll"));
-    SkinLibrary::load(QStringLiteral("skin.dll"));
+    SkinLibrary::load(install(builtSkin(GetParam()), QStringLiteral("skin.dll")));
     ASSERT_TRUE(SkinLibrary::isLoaded());
     for (const auto& [name, size] : expectedPictures()) {
         const QImage picture = LoadSkinPicture(name);
@@ -95,8 +109,7 @@ int tabBrightness(const QImage& picture, const PageFaces::SideTab& tab)
 // strong tab colour. Checked at the table's positions, so a tab drawn elsewhere fails.
 TEST_P(EverySkin, DrawsTheSideTabsWhereTheTableSays)
 {
-    install(builtSkin(GetParam()), QStringLiteral("skin.dll"));
-    SkinLibrary::load(QStringLiteral("skin.dll"));
+    SkinLibrary::load(install(builtSkin(GetParam()), QStringLiteral("skin.dll")));
     for (const PageFaces::PageFace& face : PageFaces::pageFaces()) {
         const QImage picture = LoadSkinPicture(face.pictureName.toString());
         const std::string page = face.pictureName.toString().toStdString();
@@ -121,8 +134,7 @@ TEST_F(SkinTest, SkinsLookDifferentAndMarkTheCurrentNavigationButton)
     std::vector<QColor> banners;
     for (int number = 1; number <= 3; ++number) {
         const QString name = QStringLiteral("pskinbag%1.dll").arg(number);
-        install(builtSkin(number), name);
-        SkinLibrary::load(name);
+        SkinLibrary::load(install(builtSkin(number), name));
         const QImage banner = LoadSkinPicture(QStringLiteral("top"));
         banners.push_back(averageColour(banner, banner.rect()));
         // Home marked versus income entry marked: the bar differs over those two buttons.
@@ -175,6 +187,14 @@ TEST(DecodeJpeg, ReadsColourAndGreyPicturesAsRgb)
         const QImage decoded = decodeJpeg(qtJpeg(original));
         ASSERT_EQ(decoded.size(), original.size());
         EXPECT_LT(colourDistance(decoded.pixelColor(5, 5), original.pixelColor(5, 5)), 12);
+        // Opaque 0xffRRGGBB words, drawn as they are: a padding byte other than 0xff
+        // would make Qt blend the picture.
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        for (int y = 0; y < decoded.height(); ++y) {
+            const auto* words = reinterpret_cast<const quint32*>(decoded.constScanLine(y));
+            for (int x = 0; x < decoded.width(); ++x)
+                ASSERT_EQ(words[x] >> 24, 0xffu) << x << "," << y;
+        }
     }
 }
 

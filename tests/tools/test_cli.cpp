@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -11,15 +13,17 @@ struct ToolRun
     QString err;
 };
 
-ToolRun runTool(const char* tool, const QStringList& args, const QString& today = {})
+ToolRun runTool(const char* tool, const QStringList& args, const QString& today = {},
+                const QString& workingDirectory = {}, int timeoutMs = 30000)
 {
     QProcess p;
+    p.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!today.isEmpty())
         env.insert(QStringLiteral("VORMEL_TODAY"), today);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VORMEL_BIN_DIR "/") + QString::fromLatin1(tool), args);
-    p.waitForFinished(30000);
+    p.waitForFinished(timeoutMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -61,6 +65,27 @@ TEST(Console, PrintsRowsChangesAndErrors)
         "vormel-sql", {dir.filePath(QStringLiteral("none.dll")), QStringLiteral("select 1")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.dll"))));
+}
+
+// A relative output folder is the caller's, although the tour works in a folder of its
+// own; a folder that cannot be made fails the run.
+TEST(Tour, WritesIntoARelativeFolderOfTheCallersWorkingDirectory)
+{
+    QTemporaryDir caller;
+    QFile blocker(caller.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("shots"), true},
+        {QStringLiteral("file/shots"), false},
+    };
+    for (const auto& [outDir, writes] : cases) {
+        const ToolRun run = runTool("vormel-tour", {outDir}, {}, caller.path(), 180000);
+        EXPECT_EQ(run.exitCode, writes ? 0 : 1) << outDir.toStdString() << run.err.toStdString();
+        const QDir out(caller.filePath(outDir));
+        EXPECT_EQ(out.exists(QStringLiteral("00_login.png")), writes) << outDir.toStdString();
+        EXPECT_EQ(out.exists(QStringLiteral("01_Tsrjz.png")), writes) << outDir.toStdString();
+    }
 }
 
 } // namespace

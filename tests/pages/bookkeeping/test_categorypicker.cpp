@@ -1,6 +1,6 @@
 #include "bookkeeping/entrypage.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "platform/ui/printers.h"
 
 #include <QtTest/QTest>
@@ -34,7 +34,7 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-class CategoryPickerTest : public AppTest
+class CategoryPickerTest : public ProgramTest
 {
 protected:
     CategoryPickerTest()

@@ -1,6 +1,6 @@
 #include "bookkeeping/entrypage.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "gridtext.h"
 #include "platform/ui/printers.h"
 #include "qtwarnings.h"
@@ -36,7 +36,7 @@ const PageKind Income{"income", [] { return std::unique_ptr<EntryPage>(new Tsrjz
 const PageKind Expense{"expense", [] { return std::unique_ptr<EntryPage>(new Tzcjz); },
                        u"s_zhichu"};
 
-class EntryTest : public AppTest
+class EntryTest : public ProgramTest
 {
 protected:
     EntryTest()

@@ -1,6 +1,6 @@
 #include "bookkeeping/tlsbb.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "platform/ui/printers.h"
 #include "gridtext.h"
 
@@ -20,7 +20,7 @@ QStringList records(const DataGrid* grid)
     return out;
 }
 
-class FlowReport : public AppTest
+class FlowReport : public ProgramTest
 {
 protected:
     FlowReport()

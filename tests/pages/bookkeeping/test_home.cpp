@@ -1,6 +1,6 @@
 #include "bookkeeping/tf_main.h"
 
-#include "apptest.h"
+#include "programtest.h"
 #include "qtwarnings.h"
 #include "ui/handlers.h"
 
@@ -47,7 +47,7 @@ QStringList bars(Chart* chart)
     return out;
 }
 
-class Home : public AppTest
+class Home : public ProgramTest
 {
 protected:
     Home()
