@@ -472,10 +472,7 @@ std::vector<TimedStatement> timeStatements(const std::vector<Statement>& stateme
     Connection& connection = Connection::shared();
     for (const Statement& s : statements) {
         const JetTranslation t = translateJet(s.jet);
-        Query q(connection);
-        q.setSql(s.jet);
-        for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
-            q.bind(it.key(), it.value());
+        Query q(connection, s.jet, s.parameters);
         int rows = 0;
         const double ms = timeMedian(
             runs,

@@ -21,10 +21,7 @@ RecordSet::RecordSet(Connection& connection, QString table, QString key)
 
 void RecordSet::open(const QString& jetSelect, const QHash<QString, Value>& parameters)
 {
-    Query q(m_connection);
-    q.setSql(jetSelect);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(m_connection, jetSelect, parameters);
     q.open();
     m_select = jetSelect;
     m_parameters = parameters;
