@@ -212,7 +212,14 @@ const QSet<QString>& keywords()
 
 bool isKeyword(const Node& n)
 {
-    return n.type == Tok::Word && keywords().contains(n.text.toLower());
+    if (n.type != Tok::Word)
+        return false;
+    // Statements are mostly written in lower case: look up without a copy first.
+    if (keywords().contains(n.text))
+        return true;
+    const bool hasUpper =
+        std::any_of(n.text.begin(), n.text.end(), [](QChar c) { return c.isUpper(); });
+    return hasUpper && keywords().contains(n.text.toLower());
 }
 
 // Index of the first top-level word `w` at or after `from`, or -1.
@@ -564,18 +571,23 @@ QString emitProducts(std::span<const QString> operands, std::span<const QString>
     return divides ? QStringLiteral("1.0 * ") + out : out;
 }
 
-QString emitLevel(std::span<const QString> operands, std::span<const QString> ops, int level)
+QString emitLevel(std::span<const QString> operands, std::span<const QString> ops,
+                  std::span<const Level> levels, int level)
 {
+    while (level < ProductLevel && std::find(levels.begin(), levels.end(), level) == levels.end())
+        ++level;
     if (level == ProductLevel)
         return emitProducts(operands, ops);
     std::vector<QString> terms;
     std::vector<QChar> codes;
     size_t start = 0;
+    terms.reserve(ops.size() + 1);
     for (size_t k = 0; k <= ops.size(); ++k) {
-        if (k < ops.size() && levelOf(ops[k]) != level)
+        if (k < ops.size() && levels[k] != level)
             continue;
-        terms.push_back(emitLevel(operands.subspan(start, k - start + 1),
-                                  ops.subspan(start, k - start), level + 1));
+        const size_t n = k - start;
+        terms.push_back(emitLevel(operands.subspan(start, n + 1), ops.subspan(start, n),
+                                  levels.subspan(start, n), level + 1));
         if (k < ops.size())
             codes.push_back(chainCode(ops[k]));
         start = k + 1;
@@ -585,7 +597,13 @@ QString emitLevel(std::span<const QString> operands, std::span<const QString> op
 
 QString combine(std::span<const QString> operands, std::span<const QString> ops)
 {
-    return emitLevel(operands, ops, JoinLevel);
+    if (ops.empty())
+        return operands[0];
+    std::vector<Level> levels;
+    levels.reserve(ops.size());
+    for (const QString& op : ops)
+        levels.push_back(levelOf(op));
+    return emitLevel(operands, ops, levels, JoinLevel);
 }
 
 QString joinPieces(const QStringList& pieces)
@@ -728,19 +746,27 @@ SelectOut translateSelect(View seq, bool nested)
            (seq[listStart].isWord(u"distinct") || seq[listStart].isWord(u"all") ||
             seq[listStart].isWord(u"distinctrow")))
         ++listStart;
-    Seq body(seq.begin(), seq.end());
-    if (listStart + 1 < seq.size() && seq[listStart].isWord(u"top") &&
-        seq[listStart + 1].type == Tok::Number) {
-        out.top = topCount(seq[listStart + 1].text);
-        body.erase(body.begin() + listStart, body.begin() + listStart + 2);
-        if (body.size() > listStart && body[listStart].isWord(u"percent"))
-            fail(QStringLiteral("top ... percent"));
+    const bool hasTop = listStart + 1 < seq.size() && seq[listStart].isWord(u"top") &&
+                        seq[listStart + 1].type == Tok::Number;
+    const bool hasDistinctRow =
+        std::any_of(seq.begin(), seq.end(), [](const Node& n) { return n.isWord(u"distinctrow"); });
+    // The statement is copied only when it has to change.
+    Seq body;
+    View all = seq;
+    if (hasTop || hasDistinctRow) {
+        body.assign(seq.begin(), seq.end());
+        if (hasTop) {
+            out.top = topCount(seq[listStart + 1].text);
+            body.erase(body.begin() + listStart, body.begin() + listStart + 2);
+            if (body.size() > listStart && body[listStart].isWord(u"percent"))
+                fail(QStringLiteral("top ... percent"));
+        }
+        // DISTINCTROW means nothing different for the statements used here.
+        for (Node& n : body)
+            if (n.isWord(u"distinctrow"))
+                n.text = QStringLiteral("DISTINCT");
+        all = body;
     }
-    // DISTINCTROW means nothing different for the statements used here.
-    for (Node& n : body)
-        if (n.isWord(u"distinctrow"))
-            n.text = QStringLiteral("DISTINCT");
-    View all(body);
     const int orderAt = [&] {
         for (size_t i = 0; i + 1 < all.size(); ++i)
             if (all[i].isWord(u"order") && all[i + 1].isWord(u"by"))
@@ -813,9 +839,13 @@ QString emitAssignments(View assigns, const QString& joinedAlias, const QString&
             fail(QStringLiteral("SET 子句"));
         // SQLite names the assigned column without its table.
         const QString column = emitAtom(item[eq - 1]);
-        Seq value(item.begin() + eq + 1, item.end());
-        if (!joinedAlias.isEmpty())
-            replaceJoinedReferences(value, joinedAlias, lookupTemplate);
+        View value = item.subspan(eq + 1);
+        Seq replaced;
+        if (!joinedAlias.isEmpty()) {
+            replaced.assign(value.begin(), value.end());
+            replaceJoinedReferences(replaced, joinedAlias, lookupTemplate);
+            value = replaced;
+        }
         out << column + QStringLiteral(" = ") + emitSeq(value);
     }
     return out.join(QStringLiteral(", "));
@@ -1060,6 +1090,31 @@ void noteTables(View seq, size_t at, JetTranslation& out)
     }
 }
 
+// The words that start a list of parameters or of tables.
+void noteAtWord(View seq, size_t i, JetTranslation& out)
+{
+    const Node& n = seq[i];
+    // Most words are names: their length rules them out before any comparison.
+    switch (n.text.size()) {
+    case 2:
+        if (n.isWord(u"in"))
+            noteInList(seq, i, out);
+        break;
+    case 4:
+        if (n.isWord(u"from") || n.isWord(u"join") || n.isWord(u"into"))
+            noteTables(seq, i, out);
+        break;
+    case 6:
+        if (n.isWord(u"values"))
+            noteInsertValues(seq, i, out);
+        else if (n.isWord(u"update"))
+            noteTables(seq, i, out);
+        break;
+    default:
+        break;
+    }
+}
+
 void collectParameterUses(View seq, JetTranslation& out)
 {
     for (size_t i = 0; i < seq.size(); ++i) {
@@ -1070,13 +1125,8 @@ void collectParameterUses(View seq, JetTranslation& out)
             collectParameterUses(n.children, out);
         } else if (n.type == Tok::Param && n.text.size() > 1) {
             noteUse(out, n, useOfParameterAt(seq, i));
-        } else if (n.isWord(u"in")) {
-            noteInList(seq, i, out);
-        } else if (n.isWord(u"values")) {
-            noteInsertValues(seq, i, out);
-        } else if (n.isWord(u"from") || n.isWord(u"join") || n.isWord(u"update") ||
-                   n.isWord(u"into")) {
-            noteTables(seq, i, out);
+        } else if (n.type == Tok::Word) {
+            noteAtWord(seq, i, out);
         }
     }
 }

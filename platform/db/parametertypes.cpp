@@ -12,6 +12,20 @@
 
 namespace {
 
+ParameterType typeOfDeclaration(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d == u"CURRENCY" || d == u"MONEY")
+        return ParameterType::Money;
+    if (d == u"DATE")
+        return ParameterType::Date;
+    if (d.contains(u"INT"))
+        return ParameterType::Integer;
+    if (d.contains(u"TEXT") || d.contains(u"CHAR"))
+        return ParameterType::Text;
+    return ParameterType::AsGiven;
+}
+
 // The declared column types of one open database, by table and by column name.
 class ColumnTypes final
 {
@@ -29,11 +43,11 @@ public:
             const QString column = text(stmt, 1).toLower();
             const QString type = text(stmt, 2);
             m_byTable[table].insert(column, type);
-            // A name declared with two types in different tables tells nothing alone.
+            // A name declared as two kinds in different tables tells nothing alone.
             const auto known = m_byColumn.constFind(column);
-            m_byColumn.insert(column, known == m_byColumn.constEnd() || *known == type
-                                          ? type
-                                          : QStringLiteral("?"));
+            const bool agrees = known == m_byColumn.constEnd() ||
+                                typeOfDeclaration(*known) == typeOfDeclaration(type);
+            m_byColumn.insert(column, agrees ? type : QStringLiteral("?"));
         }
         m_complete = sqlite3_finalize(stmt) == SQLITE_OK;
         m_schemaVersion = schemaVersion(db);
@@ -136,20 +150,6 @@ QString declaredType(sqlite3* db, const ParameterUse& use, const JetTranslation&
         if ((types = readColumnTypes(db)))
             declared = types->typeOf(use.table, use.column, translation);
     return declared;
-}
-
-ParameterType typeOfDeclaration(const QString& declared)
-{
-    const QString d = declared.toUpper();
-    if (d == u"CURRENCY" || d == u"MONEY")
-        return ParameterType::Money;
-    if (d == u"DATE")
-        return ParameterType::Date;
-    if (d.contains(u"INT"))
-        return ParameterType::Integer;
-    if (d.contains(u"TEXT") || d.contains(u"CHAR"))
-        return ParameterType::Text;
-    return ParameterType::AsGiven;
 }
 
 [[noreturn]] void refuse(const Value& value, const QString& name, const char* what)

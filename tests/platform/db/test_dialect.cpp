@@ -577,4 +577,22 @@ TEST_F(Dialect, DatesAndAmountsAreStoredInOneForm)
         QStringList{QStringLiteral("real")});
 }
 
+TEST_F(Dialect, ATableMadeAfterTheFirstStatementIsTypedToo)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from s_zhichu where s_date=:d"),
+                        {{QStringLiteral("d"), QStringLiteral("2024-3-5")}})
+                  .toInt(),
+              1);
+    db.connection().execScript("create table s_later (amount CURRENCY, day DATE)");
+    expectRefused(db, QStringLiteral("insert into s_later (amount, day) values (:a, :d)"),
+                  QStringLiteral("不是金额"),
+                  {{QStringLiteral("a"), QStringLiteral("12元")},
+                   {QStringLiteral("d"), QStringLiteral("2024-3-5")}});
+    db.exec(QStringLiteral("insert into s_later (amount, day) values (:a, :d)"),
+            {{QStringLiteral("a"), QStringLiteral("12")},
+             {QStringLiteral("d"), QStringLiteral("2024-3-5")}});
+    EXPECT_EQ(db.column(QStringLiteral("select typeof(amount) & ' ' & day from s_later")),
+              QStringList{QStringLiteral("integer 2024-03-05")});
+}
+
 } // namespace
