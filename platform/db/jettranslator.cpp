@@ -1143,7 +1143,9 @@ JetTranslation translateJetUncached(const QString& jet)
     if (seq.empty())
         fail(QStringLiteral("空语句"));
     JetTranslation out;
-    collectParameterUses(seq, out);
+    // Only parameters need the uses and the tables.
+    if (std::any_of(flat.begin(), flat.end(), [](const Node& n) { return n.type == Tok::Param; }))
+        collectParameterUses(seq, out);
     const Node& first = seq.front();
     QString sql;
     if (first.isWord(u"select")) {
