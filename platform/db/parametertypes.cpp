@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -41,13 +43,13 @@ public:
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const QString table = text(stmt, 0).toLower();
             const QString column = text(stmt, 1).toLower();
-            const QString type = text(stmt, 2);
+            const ParameterType type = typeOfDeclaration(text(stmt, 2));
             m_byTable[table].insert(column, type);
             // A name declared as two kinds in different tables tells nothing alone.
             const auto known = m_byColumn.constFind(column);
-            const bool agrees = known == m_byColumn.constEnd() ||
-                                typeOfDeclaration(*known) == typeOfDeclaration(type);
-            m_byColumn.insert(column, agrees ? type : QStringLiteral("?"));
+            m_byColumn.insert(column, known == m_byColumn.constEnd() || *known == type
+                                          ? type
+                                          : ParameterType::AsGiven);
         }
         m_complete = sqlite3_finalize(stmt) == SQLITE_OK;
         m_schemaVersion = schemaVersion(db);
@@ -67,16 +69,20 @@ public:
         return version;
     }
 
-    QString typeOf(const QString& table, const QString& column,
-                   const JetTranslation& translation) const
+    // The type of the column, nullopt when no table has it.
+    std::optional<ParameterType> typeOf(const QString& table, const QString& column,
+                                        const JetTranslation& translation) const
     {
         if (!table.isEmpty())
             return inTable(translation.aliases.value(table, table), column);
-        for (const QString& t : translation.tables)
-            if (const auto type = m_byTable.value(t).constFind(column);
-                type != m_byTable.value(t).constEnd())
+        for (const QString& t : translation.tables) {
+            const auto columns = m_byTable.constFind(t);
+            if (columns == m_byTable.constEnd())
+                continue;
+            if (const auto type = columns->constFind(column); type != columns->constEnd())
                 return *type;
-        return m_byColumn.value(column);
+        }
+        return found(m_byColumn, column);
     }
 
 private:
@@ -85,14 +91,20 @@ private:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                                  sqlite3_column_bytes(stmt, column));
     }
-    QString inTable(const QString& table, const QString& column) const
+    static std::optional<ParameterType> found(const QHash<QString, ParameterType>& types,
+                                              const QString& column)
+    {
+        const auto type = types.constFind(column);
+        return type == types.constEnd() ? std::nullopt : std::optional(*type);
+    }
+    std::optional<ParameterType> inTable(const QString& table, const QString& column) const
     {
         const auto t = m_byTable.constFind(table);
-        return t == m_byTable.constEnd() ? m_byColumn.value(column) : t->value(column);
+        return found(t == m_byTable.constEnd() ? m_byColumn : *t, column);
     }
 
-    QHash<QString, QHash<QString, QString>> m_byTable;
-    QHash<QString, QString> m_byColumn;
+    QHash<QString, QHash<QString, ParameterType>> m_byTable;
+    QHash<QString, ParameterType> m_byColumn;
     bool m_complete = false;
     int m_schemaVersion = -1;
 };
@@ -138,18 +150,18 @@ const ColumnTypes* readColumnTypes(sqlite3* db)
     return types;
 }
 
-// The declared type of a column; a column not found sends for the types again when the
-// schema changed since they were read (a table made after the first statement).
-QString declaredType(sqlite3* db, const ParameterUse& use, const JetTranslation& translation)
+// The type of a column; a column not found sends for the types again when the schema
+// changed since they were read (a table made after the first statement).
+ParameterType columnType(sqlite3* db, const ParameterUse& use, const JetTranslation& translation)
 {
     const ColumnTypes* types = typesByConnection().value(db);
     if (!types && !(types = readColumnTypes(db)))
-        return {};
-    QString declared = types->typeOf(use.table, use.column, translation);
-    if (declared.isNull() && !types->current(db))
+        return ParameterType::AsGiven;
+    auto type = types->typeOf(use.table, use.column, translation);
+    if (!type && !types->current(db))
         if ((types = readColumnTypes(db)))
-            declared = types->typeOf(use.table, use.column, translation);
-    return declared;
+            type = types->typeOf(use.table, use.column, translation);
+    return type.value_or(ParameterType::AsGiven);
 }
 
 [[noreturn]] void refuse(const Value& value, const QString& name, const char* what)
@@ -158,20 +170,33 @@ QString declaredType(sqlite3* db, const ParameterUse& use, const JetTranslation&
                       .arg(name, value.toText(), QString::fromUtf8(what)));
 }
 
+// "2026-5-3", "2026/05/03", optionally with a time of day after a space.
 std::optional<QDate> dateOfText(const QString& text)
 {
     const QString t = text.trimmed();
-    const QString day = t.section(u' ', 0, 0);
-    const QString time = t.section(u' ', 1).trimmed();
-    if (!time.isEmpty() && !QTime::fromString(time, QStringLiteral("H:m:s")).isValid() &&
-        !QTime::fromString(time, QStringLiteral("H:m")).isValid())
-        return std::nullopt;
-    for (const char* f : {"yyyy-M-d", "yyyy/M/d"}) {
-        const QDate d = QDate::fromString(day, QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
+    const qsizetype space = t.indexOf(u' ');
+    const QStringView day = QStringView(t).left(space < 0 ? t.size() : space);
+    if (space >= 0) {
+        const QString time = t.mid(space + 1).trimmed();
+        if (!QTime::fromString(time, QStringLiteral("H:m:s")).isValid() &&
+            !QTime::fromString(time, QStringLiteral("H:m")).isValid())
+            return std::nullopt;
     }
-    return std::nullopt;
+    const QChar separator = day.size() > 4 ? day[4] : QChar();
+    if (separator != u'-' && separator != u'/')
+        return std::nullopt;
+    const auto parts = day.split(separator);
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].size() > 2 || parts[2].size() > 2)
+        return std::nullopt;
+    int numbers[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        if (parts[k].isEmpty() || !std::all_of(parts[k].begin(), parts[k].end(),
+                                               [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        numbers[k] = parts[k].toInt();
+    }
+    const QDate date(numbers[0], numbers[1], numbers[2]);
+    return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
 std::optional<Value> numberOfText(const QString& text, bool wholeOnly)
@@ -259,7 +284,7 @@ ParameterType parameterType(const QString& name, const JetTranslation& translati
     case ParameterUse::Kind::Column:
         break;
     }
-    return typeOfDeclaration(declaredType(db, *use, translation));
+    return columnType(db, *use, translation);
 }
 
 Value typedValue(const Value& value, ParameterType type, const QString& name)

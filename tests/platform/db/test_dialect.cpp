@@ -514,6 +514,8 @@ TEST_F(Dialect, ParametersTakeTheTypeOfWhatTheyMeet)
          "select count(*) from s_zhichu where s_other=:p", Value(QDate(2024, 3, 1)), "0"},
         {"a number against a text column is text", "select count(*) from s_fl_z where f_pinyin>:p",
          Value(5), "5"},
+        {"a date with slashes and a time of day", "select count(*) from s_zhichu where s_date=:p",
+         QStringLiteral(" 2024/3/5 8:30 "), "1"},
         {"a date with a time of day against a date column",
          "select count(*) from s_zhichu where s_date=:p", QStringLiteral("2024-03-05 00:00:00"),
          "1"},
@@ -547,6 +549,9 @@ TEST_F(Dialect, ValuesThatAreNotOfTheColumnsTypeAreRefused)
         {"insert into s_zhichu (s_jine, f_fenleiid) values (1, :p)", "3a", "不是整数"},
         {"update s_zhichu set s_jine = :p where id = 1", "12元", "不是金额"},
         {"update s_zhichu set s_date = :p where id = 1", "5/3/2024", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "2024-3-5x", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "20240305", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "2024-03-05 25:00", "不是日期"},
         {"select count(*) from s_zhichu where year(s_date) = :p", "二〇二四", "不是数值"},
     };
     const QStringList before = db.column(

@@ -86,8 +86,11 @@ private:
             return column();
         if (kind == 2)
             return call(depth);
-        if (kind == 3)
-            return u'(' + expression(depth + 1) + u')';
+        if (kind == 3) {
+            // Now and then far deeper than any page, around the nesting limit.
+            const int brackets = pick(20) == 0 ? 1 + pick(40) : 1;
+            return QString(brackets, u'(') + expression(depth + 1) + QString(brackets, u')');
+        }
         return oneOf({"-", "- -", "+"}) + u' ' + operand(depth + 1);
     }
 
