@@ -4,6 +4,8 @@
 //     figures written by hand-made SQLite statements;
 //   the eight figures of the home page through Query, statement by statement as the
 //     page runs them, against one hand-made SQLite query over the base tables;
+//   three statements with parameters typed by a user (dates, a name) through Query,
+//     against the same statements by hand with the values bound as text;
 //   translateJetUncached over those statements (microseconds per statement).
 // Each figure is the median of several runs after one warm-up. The layer's and the
 // hand-made figures are compared once per size; a difference prints a warning.
@@ -140,6 +142,74 @@ void explain(Connection& connection, RawDb& raw, int runs)
     std::printf("\n");
 }
 
+// Statements that bind what a user typed, as the entry pages and the reports do: the
+// month's total between two dates, the day's records, a category by name. The layer
+// binds each parameter as the type of the column it meets; the floor binds text.
+struct BoundStatement
+{
+    QString jet;
+    const char* sqlite;
+};
+
+const BoundStatement boundStatements[] = {
+    {QStringLiteral("select sum(s_jine) as xmoney from v_zhichu where s_date between :t1 and :t2"),
+     "SELECT sum(s_jine) FROM s_zhichu WHERE s_date BETWEEN ?1 AND ?2"},
+    {QStringLiteral("select id, s_jine, s_other from s_zhichu where s_date=:t2 order by id"),
+     "SELECT id, s_jine, s_other FROM s_zhichu WHERE s_date = ?2 ORDER BY id"},
+    {QStringLiteral("select id from s_fl_z where f_name=:n"),
+     "SELECT id FROM s_fl_z WHERE f_name = ?3"},
+};
+
+// The three statements through Query and by hand; returns the milliseconds of each side
+// and warns when their first values differ.
+std::pair<double, double> timeBoundStatements(Connection& connection, RawDb& raw, int runs,
+                                              std::int64_t size)
+{
+    const QDate today = Clock::today();
+    const QHash<QString, Value> parameters = {
+        {QStringLiteral("t1"), QDate(today.year(), today.month(), 1).toString(Qt::ISODate)},
+        {QStringLiteral("t2"), today.toString(Qt::ISODate)},
+        {QStringLiteral("n"), QStringLiteral("早餐")},
+    };
+    std::vector<QString> layerFirst(std::size(boundStatements));
+    const double layer = timeMedian(runs, [&] {
+        for (size_t i = 0; i < std::size(boundStatements); ++i) {
+            Query q(connection, boundStatements[i].jet, parameters);
+            q.open();
+            layerFirst[i] = q.rowCount() ? q.value(0, 0).toText() : QString();
+        }
+    });
+    std::vector<sqlite3_stmt*> byHand;
+    for (const BoundStatement& b : boundStatements)
+        byHand.push_back(raw.prepare(b.sqlite));
+    const QByteArray texts[] = {parameters[QStringLiteral("t1")].toText().toUtf8(),
+                                parameters[QStringLiteral("t2")].toText().toUtf8(),
+                                parameters[QStringLiteral("n")].toText().toUtf8()};
+    std::vector<QString> floorFirst(std::size(boundStatements));
+    const double floor = timeMedian(runs, [&] {
+        for (size_t i = 0; i < byHand.size(); ++i) {
+            sqlite3_stmt* stmt = byHand[i];
+            // ?1, ?2 and ?3 are the texts in order; a statement binds those it names.
+            for (int p = 1; p <= sqlite3_bind_parameter_count(stmt); ++p)
+                sqlite3_bind_text(stmt, p, texts[p - 1].constData(), int(texts[p - 1].size()),
+                                  SQLITE_TRANSIENT);
+            floorFirst[i].clear();
+            // Every row is read, as Query keeps them all.
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                if (floorFirst[i].isEmpty() && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+                    floorFirst[i] = QString::number(sqlite3_column_double(stmt, 0), 'f', 2);
+            sqlite3_reset(stmt);
+        }
+    });
+    for (size_t i = 0; i < layerFirst.size(); ++i)
+        if (!layerFirst[i].isEmpty() &&
+            QString::number(layerFirst[i].toDouble(), 'f', 2) != floorFirst[i])
+            std::printf("WARNING: %lld records: bound statement %zu: layer %s, by hand %s\n",
+                        static_cast<long long>(size), i + 1, layerFirst[i].toUtf8().constData(),
+                        floorFirst[i].toUtf8().constData());
+    return {layer, floor};
+}
+
 void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
 {
     QTemporaryDir dir;
@@ -228,7 +298,11 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
     rows.push_back(
         {size, "home page figures (8 statements)", "ms", layerDashboard, floorDashboardMs});
 
-    // c) translation
+    // c) statements with parameters
+    const auto [layerBound, floorBound] = timeBoundStatements(connection, raw, runs, size);
+    rows.push_back({size, "statements with parameters (3)", "ms", layerBound, floorBound});
+
+    // d) translation
     QStringList statements = dashboard;
     for (const QString& s : balanceStatements(true) + balanceStatements(false))
         if (!statements.contains(s))

@@ -499,10 +499,7 @@ struct PreparedStatements
     {
         for (const Statement& s : statements) {
             translations.push_back(translateJet(s.jet));
-            queries.push_back(std::make_unique<Query>(Connection::shared()));
-            queries.back()->setSql(s.jet);
-            for (auto it = s.parameters.begin(); it != s.parameters.end(); ++it)
-                queries.back()->bind(it.key(), it.value());
+            queries.push_back(std::make_unique<Query>(Connection::shared(), s.jet, s.parameters));
         }
     }
     std::vector<JetTranslation> translations;

@@ -29,10 +29,7 @@ Value TestDb::scalar(const QString& jet, const QHash<QString, Value>& parameters
 
 QStringList TestDb::column(const QString& jet, const QHash<QString, Value>& parameters)
 {
-    Query q(m_connection);
-    q.setSql(jet);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(m_connection, jet, parameters);
     q.open();
     QStringList out;
     for (int r = 0; r < q.rowCount(); ++r)

@@ -1,6 +1,7 @@
 #include "jetfunctions.h"
 
 #include "../core/clock.h"
+#include "jetoperators.h"
 #include "jettranslator.h"
 #include "money.h"
 
@@ -408,4 +409,5 @@ void registerJetFunctions(sqlite3* db)
     registerScalar(db, "jet_subtract", 2, subtractFn);
     registerScalar(db, "jet_dsum", 2, dsumFn, false);
     registerScalar(db, "jet_dsum", 3, dsumFn, false);
+    registerJetOperators(db);
 }

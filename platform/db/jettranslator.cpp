@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -166,23 +167,25 @@ Seq tokenize(const QString& s)
     return out;
 }
 
-// Folds ( ... ) into Group nodes.
-Seq nest(const Seq& flat, size_t& i, bool inner)
+// Folds ( ... ) into Group nodes, refusing nesting deeper than maxJetNesting.
+Seq nest(const Seq& flat, size_t& i, int depth)
 {
+    if (depth > maxJetNesting)
+        fail(QStringLiteral("语句嵌套过深（括号或函数超过 %1 层）").arg(maxJetNesting));
     Seq out;
     while (i < flat.size()) {
         const Node& t = flat[i++];
         if (t.isOp(u"(")) {
-            out.push_back({Tok::Group, {}, nest(flat, i, true)});
+            out.push_back({Tok::Group, {}, nest(flat, i, depth + 1)});
         } else if (t.isOp(u")")) {
-            if (!inner)
+            if (depth == 0)
                 fail(QStringLiteral("多余的右括号"));
             return out;
         } else {
             out.push_back(t);
         }
     }
-    if (inner)
+    if (depth > 0)
         fail(QStringLiteral("缺少右括号"));
     return out;
 }
@@ -209,7 +212,14 @@ const QSet<QString>& keywords()
 
 bool isKeyword(const Node& n)
 {
-    return n.type == Tok::Word && keywords().contains(n.text.toLower());
+    if (n.type != Tok::Word)
+        return false;
+    // Statements are mostly written in lower case: look up without a copy first.
+    if (keywords().contains(n.text))
+        return true;
+    const bool hasUpper =
+        std::any_of(n.text.begin(), n.text.end(), [](QChar c) { return c.isUpper(); });
+    return hasUpper && keywords().contains(n.text.toLower());
 }
 
 // Index of the first top-level word `w` at or after `from`, or -1.
@@ -284,8 +294,15 @@ bool isBinaryOp(const Node& n)
     return n.isWord(u"mod");
 }
 
+bool isSign(const Node& n)
+{
+    return n.isOp(u"-") || n.isOp(u"+");
+}
+
 bool startsOperand(View seq, size_t i)
 {
+    while (i < seq.size() && isSign(seq[i]))
+        ++i;
     if (i >= seq.size())
         return false;
     const Node& n = seq[i];
@@ -300,8 +317,6 @@ bool startsOperand(View seq, size_t i)
     case Tok::Raw:
     case Tok::Group:
         return true;
-    case Tok::Op:
-        return (n.text == u"-" || n.text == u"+") && startsOperand(seq, i + 1);
     default:
         return false;
     }
@@ -431,56 +446,164 @@ QString emitCall(const QString& name, View inside)
     return target + u'(' + emitted.join(QStringLiteral(", ")) + u')';
 }
 
+// Any run of unary signs is one negation or two: "--" written out would start an SQL
+// comment, and a long run would nest as deep as it is long. Unary plus changes nothing.
+QString withSigns(const QString& operand, int minuses)
+{
+    if (minuses == 0)
+        return operand;
+    if (minuses % 2 == 1)
+        return u'-' + operand;
+    return QStringLiteral("-(-") + operand + u')';
+}
+
 // One operand: unary signs, then a literal, a name (dotted), a call or a bracket.
 QString parseOperand(View seq, size_t& i)
 {
-    QString prefix;
-    while (seq[i].isOp(u"-") || seq[i].isOp(u"+"))
-        prefix += seq[i++].text;
+    int minuses = 0;
+    while (isSign(seq[i]))
+        minuses += seq[i++].isOp(u"-") ? 1 : 0;
     const Node& n = seq[i++];
-    if ((n.type == Tok::Word || n.type == Tok::Quoted) && i < seq.size() &&
-        seq[i].type == Tok::Group && n.type == Tok::Word)
-        return prefix + emitCall(n.text, seq[i++].children);
-    QString out = emitAtom(n);
-    while (
-        i + 1 < seq.size() && seq[i].type == Tok::Dot &&
-        (seq[i + 1].type == Tok::Word || seq[i + 1].type == Tok::Quoted || seq[i + 1].isOp(u"*"))) {
-        out += u'.' + emitAtom(seq[i + 1]);
-        i += 2;
+    QString out;
+    if (n.type == Tok::Word && i < seq.size() && seq[i].type == Tok::Group) {
+        out = emitCall(n.text, seq[i++].children);
+    } else {
+        out = emitAtom(n);
+        while (i + 1 < seq.size() && seq[i].type == Tok::Dot &&
+               (seq[i + 1].type == Tok::Word || seq[i + 1].type == Tok::Quoted ||
+                seq[i + 1].isOp(u"*"))) {
+            out += u'.' + emitAtom(seq[i + 1]);
+            i += 2;
+        }
     }
-    return prefix + out;
+    return withSigns(out, minuses);
+}
+
+// Jet's binary operators from the loosest: & ; + - ; Mod ; \ ; * /. The products bind
+// tightest and are written as SQLite operators; every looser level folds from the left
+// through a function.
+enum Level
+{
+    JoinLevel,
+    SumLevel,
+    ModLevel,
+    IntDivLevel,
+    ProductLevel,
+};
+
+Level levelOf(const QString& op)
+{
+    if (op == u"&")
+        return JoinLevel;
+    if (op == u"+" || op == u"-")
+        return SumLevel;
+    if (op.compare(u"mod", Qt::CaseInsensitive) == 0)
+        return ModLevel;
+    if (op == u"\\")
+        return IntDivLevel;
+    if (op == u"^")
+        fail(QStringLiteral("运算符 ^"));
+    return ProductLevel;
+}
+
+// The one-letter code of a folded operator in jet_chain, and its two-operand function.
+QChar chainCode(const QString& op)
+{
+    return op.compare(u"mod", Qt::CaseInsensitive) == 0 ? QChar(u'm') : op[0];
+}
+
+QString binaryFunction(QChar code)
+{
+    switch (code.unicode()) {
+    case u'&':
+        return QStringLiteral("jet_concat");
+    case u'+':
+        return QStringLiteral("jet_add");
+    case u'-':
+        return QStringLiteral("jet_subtract");
+    case u'm':
+        return QStringLiteral("jet_mod");
+    default:
+        return QStringLiteral("jet_intdiv");
+    }
+}
+
+// Up to this many operators fold as nested two-operand calls; a longer run goes through
+// jet_chain, many operands per call, so that SQLite's parser never nests deeply.
+constexpr size_t maxNestedFold = 8;
+// jet_chain's accumulated operand, its operands and the operator codes stay within
+// SQLite's 127 arguments of a function.
+constexpr size_t maxChainStep = 120;
+
+QString foldLeft(std::span<const QString> terms, std::span<const QChar> codes)
+{
+    QString out = terms[0];
+    if (codes.size() <= maxNestedFold) {
+        for (size_t k = 0; k < codes.size(); ++k)
+            out =
+                binaryFunction(codes[k]) + u'(' + out + QStringLiteral(", ") + terms[k + 1] + u')';
+        return out;
+    }
+    for (size_t k = 0; k < codes.size();) {
+        const size_t n = std::min(maxChainStep, codes.size() - k);
+        QString call = QStringLiteral("jet_chain(") + out;
+        QString code;
+        for (size_t j = k; j < k + n; ++j) {
+            call += QStringLiteral(", ") + terms[j + 1];
+            code += codes[j];
+        }
+        out = call + QStringLiteral(", '") + code + QStringLiteral("')");
+        k += n;
+    }
+    return out;
+}
+
+// * and / as SQLite operators. Jet's / divides as real numbers: a leading 1.0 makes the
+// whole left-to-right product real, where SQLite would divide integers as integers.
+QString emitProducts(std::span<const QString> operands, std::span<const QString> ops)
+{
+    QString out = operands[0];
+    bool divides = false;
+    for (size_t k = 0; k < ops.size(); ++k) {
+        divides = divides || ops[k] == u"/";
+        out += u' ' + ops[k] + u' ' + operands[k + 1];
+    }
+    return divides ? QStringLiteral("1.0 * ") + out : out;
+}
+
+QString emitLevel(std::span<const QString> operands, std::span<const QString> ops,
+                  std::span<const Level> levels, int level)
+{
+    while (level < ProductLevel && std::find(levels.begin(), levels.end(), level) == levels.end())
+        ++level;
+    if (level == ProductLevel)
+        return emitProducts(operands, ops);
+    std::vector<QString> terms;
+    std::vector<QChar> codes;
+    size_t start = 0;
+    terms.reserve(ops.size() + 1);
+    for (size_t k = 0; k <= ops.size(); ++k) {
+        if (k < ops.size() && levels[k] != level)
+            continue;
+        const size_t n = k - start;
+        terms.push_back(emitLevel(operands.subspan(start, n + 1), ops.subspan(start, n),
+                                  levels.subspan(start, n), level + 1));
+        if (k < ops.size())
+            codes.push_back(chainCode(ops[k]));
+        start = k + 1;
+    }
+    return foldLeft(terms, codes);
 }
 
 QString combine(std::span<const QString> operands, std::span<const QString> ops)
 {
     if (ops.empty())
         return operands[0];
-    auto splitAt = [&](size_t k, const char* fn) {
-        return QString::fromLatin1(fn) + u'(' + combine(operands.first(k + 1), ops.first(k)) +
-               QStringLiteral(", ") + combine(operands.subspan(k + 1), ops.subspan(k + 1)) + u')';
-    };
-    // Lowest precedence first, splitting at the last operator so that chains group from the left.
-    for (size_t k = ops.size(); k-- > 0;)
-        if (ops[k] == u"&")
-            return splitAt(k, "jet_concat");
-    for (size_t k = ops.size(); k-- > 0;) {
-        if (ops[k] == u"+")
-            return splitAt(k, "jet_add");
-        if (ops[k] == u"-")
-            return splitAt(k, "jet_subtract");
-    }
-    QString out = operands[0];
-    for (size_t k = 0; k < ops.size(); ++k) {
-        QString op = ops[k];
-        if (op.compare(u"mod", Qt::CaseInsensitive) == 0)
-            op = QStringLiteral("%");
-        else if (op == u"\\")
-            op = QStringLiteral("/");
-        else if (op == u"^")
-            fail(QStringLiteral("运算符 ^"));
-        out += u' ' + op + u' ' + operands[k + 1];
-    }
-    return out;
+    std::vector<Level> levels;
+    levels.reserve(ops.size());
+    for (const QString& op : ops)
+        levels.push_back(levelOf(op));
+    return emitLevel(operands, ops, levels, JoinLevel);
 }
 
 QString joinPieces(const QStringList& pieces)
@@ -604,6 +727,17 @@ View resolveOrderKey(View key, View selectList)
     return key;
 }
 
+int topCount(const QString& text)
+{
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    if (!whole)
+        fail(QStringLiteral("top 后应是行数: %1").arg(text));
+    if (n > std::numeric_limits<int>::max())
+        fail(QStringLiteral("top 的行数太大: %1").arg(text));
+    return int(n);
+}
+
 SelectOut translateSelect(View seq, bool nested)
 {
     SelectOut out;
@@ -612,19 +746,27 @@ SelectOut translateSelect(View seq, bool nested)
            (seq[listStart].isWord(u"distinct") || seq[listStart].isWord(u"all") ||
             seq[listStart].isWord(u"distinctrow")))
         ++listStart;
-    Seq body(seq.begin(), seq.end());
-    if (listStart + 1 < seq.size() && seq[listStart].isWord(u"top") &&
-        seq[listStart + 1].type == Tok::Number) {
-        out.top = seq[listStart + 1].text.toInt();
-        body.erase(body.begin() + listStart, body.begin() + listStart + 2);
-        if (body.size() > listStart && body[listStart].isWord(u"percent"))
-            fail(QStringLiteral("top ... percent"));
+    const bool hasTop = listStart + 1 < seq.size() && seq[listStart].isWord(u"top") &&
+                        seq[listStart + 1].type == Tok::Number;
+    const bool hasDistinctRow =
+        std::any_of(seq.begin(), seq.end(), [](const Node& n) { return n.isWord(u"distinctrow"); });
+    // The statement is copied only when it has to change.
+    Seq body;
+    View all = seq;
+    if (hasTop || hasDistinctRow) {
+        body.assign(seq.begin(), seq.end());
+        if (hasTop) {
+            out.top = topCount(seq[listStart + 1].text);
+            body.erase(body.begin() + listStart, body.begin() + listStart + 2);
+            if (body.size() > listStart && body[listStart].isWord(u"percent"))
+                fail(QStringLiteral("top ... percent"));
+        }
+        // DISTINCTROW means nothing different for the statements used here.
+        for (Node& n : body)
+            if (n.isWord(u"distinctrow"))
+                n.text = QStringLiteral("DISTINCT");
+        all = body;
     }
-    // DISTINCTROW means nothing different for the statements used here.
-    for (Node& n : body)
-        if (n.isWord(u"distinctrow"))
-            n.text = QStringLiteral("DISTINCT");
-    View all(body);
     const int orderAt = [&] {
         for (size_t i = 0; i + 1 < all.size(); ++i)
             if (all[i].isWord(u"order") && all[i + 1].isWord(u"by"))
@@ -635,8 +777,9 @@ SelectOut translateSelect(View seq, bool nested)
         out.sql = emitSeq(all);
         return out;
     }
-    if (orderAt < 0 || nested) {
-        // Without an order there are no ties; inside a sub-select ties are not kept.
+    if (orderAt < 0 || nested || out.top == 0) {
+        // Without an order there are no ties; inside a sub-select ties are not kept; no
+        // row has none to tie with.
         out.sql = emitSeq(all) + QStringLiteral(" LIMIT ") + QString::number(out.top);
         out.top = -1;
         return out;
@@ -696,9 +839,13 @@ QString emitAssignments(View assigns, const QString& joinedAlias, const QString&
             fail(QStringLiteral("SET 子句"));
         // SQLite names the assigned column without its table.
         const QString column = emitAtom(item[eq - 1]);
-        Seq value(item.begin() + eq + 1, item.end());
-        if (!joinedAlias.isEmpty())
-            replaceJoinedReferences(value, joinedAlias, lookupTemplate);
+        View value = item.subspan(eq + 1);
+        Seq replaced;
+        if (!joinedAlias.isEmpty()) {
+            replaced.assign(value.begin(), value.end());
+            replaceJoinedReferences(replaced, joinedAlias, lookupTemplate);
+            value = replaced;
+        }
         out << column + QStringLiteral(" = ") + emitSeq(value);
     }
     return out.join(QStringLiteral(", "));
@@ -754,9 +901,10 @@ QString translateDelete(View seq)
         fail(QStringLiteral("DELETE 缺少 FROM"));
     View rest = seq.subspan(fromAt);
     const int whereAt = findWord(rest, u"where");
-    const bool hasSubSelect = whereAt == 2 && std::any_of(rest.begin() + whereAt, rest.end(), [](const Node& n) {
-                                  return n.type == Tok::Group && !n.children.empty() && n.children[0].isWord(u"select");
-                              });
+    const bool hasSubSelect =
+        whereAt == 2 && std::any_of(rest.begin() + whereAt, rest.end(), [](const Node& n) {
+            return n.type == Tok::Group && !n.children.empty() && n.children[0].isWord(u"select");
+        });
     if (!hasSubSelect)
         return QStringLiteral("DELETE ") + emitSeq(rest);
     // SQLite reads the whole table for a one-pass delete with a sub-select ("not in
@@ -774,18 +922,230 @@ QString translateInsert(View seq)
     return emitSeq(seq.first(selectAt)) + u' ' + translateSelect(seq.subspan(selectAt), true).sql;
 }
 
+// ---- what parameters meet --------------------------------------------------------
+
+bool isComparison(const Node& n)
+{
+    return n.type == Tok::Op &&
+           (n.text == u"=" || n.text == u"<>" || n.text == u"<" || n.text == u">" ||
+            n.text == u"<=" || n.text == u">=" || n.text == u"!=");
+}
+
+bool isName(const Node& n)
+{
+    if (n.type == Tok::Quoted)
+        return true;
+    return n.type == Tok::Word && !isKeyword(n) && !n.isWord(u"mod") && !n.isWord(u"null") &&
+           !n.isWord(u"true") && !n.isWord(u"false");
+}
+
+// Whether a node glues its neighbour into a larger expression.
+bool bindsNeighbour(const Node& n)
+{
+    return isBinaryOp(n) || n.type == Tok::Dot;
+}
+
+// A parameter standing alone as an operand: ":p" or "(:p)".
+const Node* loneParameter(const Node& n)
+{
+    if (n.type == Tok::Group && n.children.size() == 1)
+        return loneParameter(n.children[0]);
+    return n.type == Tok::Param && n.text.size() > 1 ? &n : nullptr;
+}
+
+std::optional<ParameterUse> useOfCall(const Node& name)
+{
+    if (name.isWord(u"year") || name.isWord(u"month") || name.isWord(u"day"))
+        return ParameterUse{ParameterUse::Kind::Number, {}, {}};
+    if (name.isWord(u"format"))
+        return ParameterUse{ParameterUse::Kind::Text, {}, {}};
+    return std::nullopt;
+}
+
+ParameterUse useOfColumn(const Node* qualifier, const Node& column)
+{
+    return {ParameterUse::Kind::Column, qualifier ? qualifier->text.toLower() : QString(),
+            column.text.toLower()};
+}
+
+// What the whole operand that ends at `last` is, when it is a column or a typed call.
+std::optional<ParameterUse> useOfOperandEndingAt(View seq, size_t last)
+{
+    if (last >= seq.size())
+        return std::nullopt;
+    size_t first = last;
+    std::optional<ParameterUse> use;
+    if (seq[last].type == Tok::Group && last >= 1 && seq[last - 1].type == Tok::Word) {
+        first = last - 1;
+        use = useOfCall(seq[first]);
+    } else if (isName(seq[last])) {
+        const bool qualified = last >= 2 && seq[last - 1].type == Tok::Dot && isName(seq[last - 2]);
+        first = qualified ? last - 2 : last;
+        use = useOfColumn(qualified ? &seq[last - 2] : nullptr, seq[last]);
+    }
+    if (first >= 1 && bindsNeighbour(seq[first - 1]))
+        return std::nullopt;
+    return use;
+}
+
+// What the whole operand that starts at `first` is, when it is a column or a typed call.
+std::optional<ParameterUse> useOfOperandStartingAt(View seq, size_t first)
+{
+    if (first >= seq.size())
+        return std::nullopt;
+    size_t end = first + 1;
+    std::optional<ParameterUse> use;
+    if (seq[first].type == Tok::Word && end < seq.size() && seq[end].type == Tok::Group) {
+        use = useOfCall(seq[first]);
+        ++end;
+    } else if (isName(seq[first])) {
+        const bool qualified =
+            end + 1 < seq.size() && seq[end].type == Tok::Dot && isName(seq[end + 1]);
+        use = useOfColumn(qualified ? &seq[first] : nullptr, seq[qualified ? end + 1 : first]);
+        end += qualified ? 2 : 0;
+    }
+    if (end < seq.size() && (bindsNeighbour(seq[end]) || seq[end].type == Tok::Group))
+        return std::nullopt;
+    return use;
+}
+
+// For "x between :a and :b": the index of the `between` that the `and` at `andAt` closes.
+std::optional<size_t> betweenBefore(View seq, size_t andAt)
+{
+    for (size_t j = andAt; j-- > 0;) {
+        if (seq[j].isWord(u"between"))
+            return j;
+        if (isKeyword(seq[j]))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The column or call a parameter at `i` is compared with, when it stands alone there.
+std::optional<ParameterUse> useOfParameterAt(View seq, size_t i)
+{
+    if (i + 1 < seq.size() && bindsNeighbour(seq[i + 1]))
+        return std::nullopt;
+    if (i >= 1 && (isComparison(seq[i - 1]) || seq[i - 1].isWord(u"between")))
+        return i >= 2 ? useOfOperandEndingAt(seq, i - 2) : std::nullopt;
+    if (i >= 1 && seq[i - 1].isWord(u"and")) {
+        if (const auto between = betweenBefore(seq, i - 1); between && *between >= 1)
+            return useOfOperandEndingAt(seq, *between - 1);
+        return std::nullopt;
+    }
+    if (i + 2 < seq.size() && (isComparison(seq[i + 1]) || seq[i + 1].isWord(u"between")))
+        if (i == 0 || !bindsNeighbour(seq[i - 1]))
+            return useOfOperandStartingAt(seq, i + 2);
+    return std::nullopt;
+}
+
+void noteUse(JetTranslation& out, const Node& parameter, const std::optional<ParameterUse>& use)
+{
+    if (use && !out.parameters.contains(parameter.text.mid(1)))
+        out.parameters.insert(parameter.text.mid(1), *use);
+}
+
+// "x in (:a, :b)": every lone parameter of the list meets x.
+void noteInList(View seq, size_t inAt, JetTranslation& out)
+{
+    if (inAt + 1 >= seq.size() || seq[inAt + 1].type != Tok::Group || inAt == 0)
+        return;
+    const size_t last = seq[inAt - 1].isWord(u"not") ? inAt - 2 : inAt - 1;
+    const auto use = last < inAt ? useOfOperandEndingAt(seq, last) : std::nullopt;
+    for (View item : splitOnCommas(seq[inAt + 1].children))
+        if (item.size() == 1)
+            if (const Node* p = loneParameter(item[0]))
+                noteUse(out, *p, use);
+}
+
+// "insert into t (a, b) values (:x, :y)": each parameter meets its column of t.
+void noteInsertValues(View seq, size_t valuesAt, JetTranslation& out)
+{
+    if (valuesAt < 2 || valuesAt + 1 >= seq.size() || seq[valuesAt + 1].type != Tok::Group ||
+        seq[valuesAt - 1].type != Tok::Group || !isName(seq[valuesAt - 2]))
+        return;
+    const std::vector<View> columns = splitOnCommas(seq[valuesAt - 1].children);
+    const std::vector<View> values = splitOnCommas(seq[valuesAt + 1].children);
+    for (size_t k = 0; k < columns.size() && k < values.size(); ++k)
+        if (values[k].size() == 1 && !columns[k].empty())
+            if (const Node* p = loneParameter(values[k][0]))
+                noteUse(out, *p, useOfColumn(&seq[valuesAt - 2], columns[k].back()));
+}
+
+// "from a [as] x, b": the tables and their aliases.
+void noteTables(View seq, size_t at, JetTranslation& out)
+{
+    size_t k = at + 1;
+    while (k < seq.size() && isName(seq[k])) {
+        const QString table = seq[k].text.toLower();
+        out.tables << table;
+        ++k;
+        if (k < seq.size() && seq[k].isWord(u"as"))
+            ++k;
+        if (k < seq.size() && isName(seq[k]))
+            out.aliases.insert(seq[k++].text.toLower(), table);
+        if (k >= seq.size() || seq[k].type != Tok::Comma || !seq[at].isWord(u"from"))
+            return;
+        ++k;
+    }
+}
+
+// The words that start a list of parameters or of tables.
+void noteAtWord(View seq, size_t i, JetTranslation& out)
+{
+    const Node& n = seq[i];
+    // Most words are names: their length rules them out before any comparison.
+    switch (n.text.size()) {
+    case 2:
+        if (n.isWord(u"in"))
+            noteInList(seq, i, out);
+        break;
+    case 4:
+        if (n.isWord(u"from") || n.isWord(u"join") || n.isWord(u"into"))
+            noteTables(seq, i, out);
+        break;
+    case 6:
+        if (n.isWord(u"values"))
+            noteInsertValues(seq, i, out);
+        else if (n.isWord(u"update"))
+            noteTables(seq, i, out);
+        break;
+    default:
+        break;
+    }
+}
+
+void collectParameterUses(View seq, JetTranslation& out)
+{
+    for (size_t i = 0; i < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.type == Tok::Group) {
+            if (const Node* p = loneParameter(n))
+                noteUse(out, *p, useOfParameterAt(seq, i));
+            collectParameterUses(n.children, out);
+        } else if (n.type == Tok::Param && n.text.size() > 1) {
+            noteUse(out, n, useOfParameterAt(seq, i));
+        } else if (n.type == Tok::Word) {
+            noteAtWord(seq, i, out);
+        }
+    }
+}
+
 } // namespace
 
 JetTranslation translateJetUncached(const QString& jet)
 {
     Seq flat = tokenize(jet);
     size_t pos = 0;
-    Seq seq = nest(flat, pos, false);
+    Seq seq = nest(flat, pos, 0);
     while (!seq.empty() && seq.back().type == Tok::Semicolon)
         seq.pop_back();
     if (seq.empty())
         fail(QStringLiteral("空语句"));
     JetTranslation out;
+    // Only parameters need the uses and the tables.
+    if (std::any_of(flat.begin(), flat.end(), [](const Node& n) { return n.type == Tok::Param; }))
+        collectParameterUses(seq, out);
     const Node& first = seq.front();
     QString sql;
     if (first.isWord(u"select")) {

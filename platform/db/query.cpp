@@ -3,12 +3,19 @@
 #include "connection.h"
 #include "dberror.h"
 #include "jettranslator.h"
+#include "parametertypes.h"
 
 #include <sqlite3.h>
 
-#include <optional>
-
 Query::Query(Connection& connection) : m_connection(connection) {}
+
+Query::Query(Connection& connection, const QString& jetText,
+             const QHash<QString, Value>& parameters)
+    : m_connection(connection), m_sql(jetText)
+{
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        bind(it.key(), it.value());
+}
 
 void Query::setSql(const QString& jetText)
 {
@@ -22,28 +29,6 @@ void Query::bind(const QString& name, const Value& value)
 }
 
 namespace {
-// Text that is exactly a whole number ("2024", "-5", "0"; not "007" or "+5"). Jet
-// compares such a text parameter with a number as a number (year(s_date)=:xyear);
-// SQLite would compare a function's integer with text as unequal. Bound as an integer
-// it still reads back as the same text from a text column, whose affinity turns it
-// into text again.
-std::optional<std::int64_t> canonicalInteger(const Value& v)
-{
-    if (v.kind() != Value::Kind::Text)
-        return std::nullopt;
-    const QString& t = v.toText();
-    if (t.isEmpty() || t.size() > 18)
-        return std::nullopt;
-    const int start = t.startsWith(u'-') ? 1 : 0;
-    if (start == t.size() || (t[start] == u'0' && t.size() > start + 1) ||
-        (start == 1 && t == u"-0"))
-        return std::nullopt;
-    for (int i = start; i < t.size(); ++i)
-        if (t[i] < u'0' || t[i] > u'9')
-            return std::nullopt;
-    return t.toLongLong();
-}
-
 void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
 {
     int rc = SQLITE_OK;
@@ -69,10 +54,6 @@ void bindValue(Connection& c, sqlite3_stmt* stmt, int index, const Value& v)
         break;
     }
     default: { // text and dates (as YYYY-MM-DD)
-        if (const auto whole = canonicalInteger(v)) {
-            rc = sqlite3_bind_int64(stmt, index, *whole);
-            break;
-        }
         const QByteArray text = v.toText().toUtf8();
         rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8);
@@ -102,7 +83,8 @@ sqlite3_stmt* Query::prepareAndBind(const JetTranslation& translation)
             sqlite3_reset(stmt);
             throw DbError(QStringLiteral("参数 :%1 没有值").arg(name));
         }
-        bindValue(m_connection, stmt, i, *it);
+        bindValue(m_connection, stmt, i,
+                  typedValue(*it, parameterType(name, translation, m_connection.handle()), name));
     }
     return stmt;
 }
@@ -158,7 +140,7 @@ void Query::open()
     std::vector<Value> tieKeyOfLast;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (t.top >= 0 && int(m_rows.size()) >= t.top) {
+        if (t.top > 0 && int(m_rows.size()) >= t.top) {
             // Past the N-th row only rows tied with it on every order key still count.
             bool tied = true;
             for (int k = 0; k < t.tieKeyColumns && tied; ++k)
@@ -183,8 +165,6 @@ void Query::open()
         m_connection.fail();
     }
     sqlite3_reset(stmt);
-    if (t.top == 0)
-        m_rows.clear();
     m_current = 0;
     m_open = true;
 }
@@ -235,10 +215,7 @@ const Value& Query::field(const QString& name) const
 Value Query::scalar(Connection& connection, const QString& jetText,
                     const QHash<QString, Value>& parameters)
 {
-    Query q(connection);
-    q.setSql(jetText);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(connection, jetText, parameters);
     q.open();
     return q.rowCount() && q.columnCount() ? q.value(0, 0) : Value();
 }
@@ -246,9 +223,6 @@ Value Query::scalar(Connection& connection, const QString& jetText,
 int Query::exec(Connection& connection, const QString& jetText,
                 const QHash<QString, Value>& parameters)
 {
-    Query q(connection);
-    q.setSql(jetText);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(connection, jetText, parameters);
     return q.execute();
 }

@@ -18,12 +18,17 @@ class Query final
 {
 public:
     explicit Query(Connection& connection);
+    // A statement with its parameters bound, ready to open() or execute().
+    Query(Connection& connection, const QString& jetText,
+          const QHash<QString, Value>& parameters = {});
 
     void setSql(const QString& jetText);
     const QString& sql() const { return m_sql; }
 
     // Binds a parameter by name, with or without the leading colon. Values typed or
-    // chosen by the user always go in this way, never spliced into the text.
+    // chosen by the user always go in this way, never spliced into the text. The value is
+    // bound as the type of what it meets in the statement: a column's type, a number
+    // beside year()/month()/day(), text beside format(); never by how its text looks.
     void bind(const QString& name, const Value& value);
     void clearBindings() { m_bindings.clear(); }
 

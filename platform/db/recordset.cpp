@@ -80,10 +80,7 @@ void RecordSet::refuseWhenReadOnly() const
 
 void RecordSet::open(const QString& jetSelect, const QHash<QString, Value>& parameters)
 {
-    Query q(m_connection);
-    q.setSql(jetSelect);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(m_connection, jetSelect, parameters);
     q.open();
     const ResetNotice notice(*this);
     m_select = jetSelect;

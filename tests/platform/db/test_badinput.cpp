@@ -1,5 +1,6 @@
 #include "testdb.h"
 
+#include "db/dberror.h"
 #include "db/recordset.h"
 
 // Text a user may type is data: bound as a parameter it is stored and found unchanged.
@@ -44,4 +45,30 @@ TEST(BadInput, NamesWithQuotesGoThroughTheBatch)
                         {{QStringLiteral("n"), QStringLiteral("it's")}})
                   .toInt(),
               1);
+}
+
+// A money column receives an amount or nothing: typed text that is no amount fails the
+// whole batch, the held edits stay, and the stored rows keep their values.
+TEST(BadInput, ABatchEditWithTextThatIsNoAmountIsRefused)
+{
+    TestDb db;
+    db.exec(QStringLiteral(
+        "insert into s_zhichu (s_jine, s_date, s_other) values (5, '2024-03-05', 'a')"));
+    db.exec(QStringLiteral(
+        "insert into s_zhichu (s_jine, s_date, s_other) values (6, '2024-03-06', 'b')"));
+    RecordSet list(db.connection(), QStringLiteral("s_zhichu"));
+    list.open(QStringLiteral("select * from s_zhichu order by id"));
+    list.setValue(0, QStringLiteral("s_jine"), QStringLiteral("7.5"));
+    list.setValue(1, QStringLiteral("s_jine"), QStringLiteral("12元"));
+    list.setValue(list.append(), QStringLiteral("s_other"), QStringLiteral("new"));
+    try {
+        list.applyBatch();
+        ADD_FAILURE() << "the batch was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("不是金额"))) << e.what();
+    }
+    EXPECT_EQ(db.column(QStringLiteral("select s_other & '=' & s_jine from s_zhichu order by id")),
+              (QStringList{QStringLiteral("a=5"), QStringLiteral("b=6")}));
+    EXPECT_TRUE(list.hasPendingChanges());
+    EXPECT_EQ(list.value(1, QStringLiteral("s_jine")).toText(), QStringLiteral("12元"));
 }

@@ -10,10 +10,7 @@ namespace {
 // Rows of a result, fields joined by '|', Null shown as "<null>".
 QStringList rows(TestDb& db, const QString& jet, const QHash<QString, Value>& parameters = {})
 {
-    Query q(db.connection());
-    q.setSql(jet);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        q.bind(it.key(), it.value());
+    Query q(db.connection(), jet, parameters);
     q.open();
     QStringList out;
     for (int r = 0; r < q.rowCount(); ++r) {
@@ -204,6 +201,53 @@ const Case selectCases[] = {
      "select #2024-02-28# + 1, #2024-03-01# - #2024-02-28#",
      {"2024-02-29|2"}},
     {"bracketed names", "select [f_name] from [s_fl_s] where [id]=2", {"工资"}},
+    {"a date literal with slashes is month first", "select #3/5/2024#", {"2024-03-05"}},
+    {"top 0 with an order gives no rows",
+     "select top 0 f_name, sum(s_jine) from v_zhichu group by f_name order by sum(s_jine) desc",
+     {}},
+    {"top 0 without an order gives no rows", "select top 0 id from s_zhichu", {}},
+    {"/ divides as real numbers", "select 7/2, 1/3, 6/3, 7.5/2.5", {"3.5|0.3333|2|3"}},
+    {"\\ rounds both sides to whole numbers, halves to even, then divides",
+     "select 7.6\\2, 7\\2, -7\\2, 2.5\\1, 3.5\\1, 9\\2.5",
+     {"4|3|-3|2|4|4"}},
+    {"Mod rounds as \\ does and keeps the dividend's sign",
+     "select 7 mod 3, 7.6 mod 3, -7 mod 2, 10 mod 2.5",
+     {"1|2|-1|0"}},
+    {"\\ binds looser than * and tighter than Mod",
+     "select 7 \\ 2 * 3, 10 mod 4 \\ 2, 1 + 7 \\ 2",
+     {"1|0|4"}},
+    {"runs of unary signs", "select 5 - - - 2, 5 - - 2, - - 2, 5 + - 2, -(-(3))", {"3|7|2|3|3"}},
+    {"integer division and Mod of Null are Null",
+     "select isnull(null \\ 2), isnull(7 mod null)",
+     {"1|1"}},
+    {"format compared with a number parameter compares text",
+     "select count(*) from s_zhichu where format(s_date,'yyyy')=:y",
+     {"5"},
+     {{"y", "2024"}}},
+    {"month compared with a zero-padded text parameter compares numbers",
+     "select count(*) from s_zhichu where month(s_date)=:m",
+     {"2"},
+     {{"m", "02"}}},
+    {"a money column compared with text compares amounts",
+     "select s_other from s_zhichu where s_jine=:j and s_jine between :lo and :hi",
+     {"a"},
+     {{"j", "60.00"}, {"lo", "59.5"}, {"hi", "60"}}},
+    {"dates in between are normalised",
+     "select count(*) from s_zhichu where s_date between :t1 and :t2",
+     {"3"},
+     {{"t1", "2024-2-29"}, {"t2", "2024/3/6"}}},
+    {"a parameter before the column it meets",
+     "select count(*) from s_zhichu where :d <= s_date",
+     {"3"},
+     {{"d", "2024-3-5"}}},
+    {"a list of dates after in",
+     "select count(*) from s_zhichu where s_date in (:a, :b)",
+     {"2"},
+     {{"a", "2024-3-5"}, {"b", "2024-3-06"}}},
+    {"a qualified column of an aliased table",
+     "select count(*) from s_zhichu as z where z.s_date=(:d) and z.f_fenleiid=:c",
+     {"1"},
+     {{"d", "2024-3-5"}, {"c", "3"}}},
 };
 
 TEST_F(Dialect, SelectStatementsMeanWhatTheyMeanInJet)
@@ -322,6 +366,238 @@ TEST_F(Dialect, DatesReadBackAsDatesAndMoneyAsMoney)
     EXPECT_EQ(q.value(0, 0).toDate(), QDate(2024, 3, 31));
     EXPECT_EQ(q.value(0, 1).kind(), Value::Kind::Money);
     EXPECT_EQ(q.value(0, 2).toMoney(), Money::fromUnits(1000));
+}
+
+QString repeated(const QString& piece, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// A statement that fails must throw DbError whose text holds `message`.
+void expectRefused(TestDb& db, const QString& jet, const QString& message,
+                   const QHash<QString, Value>& parameters = {})
+{
+    try {
+        db.column(jet, parameters);
+        ADD_FAILURE() << "no error for " << jet.left(200).toStdString();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(message)) << e.what();
+    }
+}
+
+TEST_F(Dialect, ATopThatDoesNotFitIsRefused)
+{
+    for (const char* n : {"2147483648", "4294967296", "99999999999999999999", "1.5"}) {
+        SCOPED_TRACE(n);
+        expectRefused(db,
+                      QStringLiteral("select top %1 id from s_zhichu order by id")
+                          .arg(QString::fromLatin1(n)),
+                      QStringLiteral("top"));
+    }
+    EXPECT_EQ(
+        db.column(QStringLiteral("select top 2147483647 id from s_zhichu order by id")).size(), 5);
+}
+
+TEST_F(Dialect, NestingIsLimitedWithAClearError)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("select ") + repeated(QStringLiteral("("), depth) +
+               QStringLiteral("1") + repeated(QStringLiteral(")"), depth);
+    };
+    EXPECT_EQ(db.column(nested(maxJetNesting)), QStringList{QStringLiteral("1")});
+    for (int depth : {maxJetNesting + 1, 10000, 200000})
+        expectRefused(db, nested(depth), QStringLiteral("嵌套过深"));
+    const QString calls = QStringLiteral("select ") + repeated(QStringLiteral("abs("), 50000) +
+                          QStringLiteral("1") + repeated(QStringLiteral(")"), 50000);
+    expectRefused(db, calls, QStringLiteral("嵌套过深"));
+}
+
+TEST_F(Dialect, LongChainsFoldFromTheLeft)
+{
+    struct Chain
+    {
+        const char* what;
+        QString jet;
+        const char* expected;
+    };
+    const Chain cases[] = {
+        {"a thousand amounts add exactly",
+         QStringLiteral("select 0.1") + repeated(QStringLiteral(" + 0.1"), 999), "100"},
+        {"a thousand subtractions",
+         QStringLiteral("select 1000") + repeated(QStringLiteral(" - 1"), 999), "1"},
+        {"a thousand texts joined with &",
+         QStringLiteral("select 'a'") + repeated(QStringLiteral(" & 'b'"), 999),
+         nullptr /* checked by length */},
+        {"& in a long run ignores Null",
+         QStringLiteral("select 'x'") + repeated(QStringLiteral(" & null"), 300) +
+             QStringLiteral(" & 'y'"),
+         "xy"},
+        {"+ in a long run gives Null when one side is Null",
+         QStringLiteral("select isnull(1") + repeated(QStringLiteral(" + 1"), 100) +
+             QStringLiteral(" + null") + repeated(QStringLiteral(" + 1"), 100) + u')',
+         "1"},
+        {"a date moved one day at a time",
+         QStringLiteral("select #2024-02-28#") + repeated(QStringLiteral(" + 1"), 40),
+         "2024-04-08"},
+        {"a column in every term",
+         QStringLiteral("select s_jine") + repeated(QStringLiteral(" + s_jine - s_jine"), 60) +
+             QStringLiteral(" from s_shouru where id=1"),
+         "0.1"},
+        {"runs of each level one after another",
+         QStringLiteral("select 2 * 3") + repeated(QStringLiteral(" - 1"), 20) +
+             QStringLiteral(" & '|' & 100 \\ 7") + repeated(QStringLiteral(" \\ 1"), 20) +
+             QStringLiteral(" & '|' & 100") + repeated(QStringLiteral(" mod 7"), 20),
+         "-14|14|2"},
+    };
+    for (const Chain& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const QStringList got = db.column(c.jet);
+            ASSERT_EQ(got.size(), 1);
+            if (c.expected)
+                EXPECT_EQ(got[0], QString::fromUtf8(c.expected));
+            else
+                EXPECT_EQ(got[0], QStringLiteral("a") + repeated(QStringLiteral("b"), 999));
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_F(Dialect, AFaultInsideALongChainIsReported)
+{
+    expectRefused(db,
+                  QStringLiteral("select 1") + repeated(QStringLiteral(" + 1"), 30) +
+                      QStringLiteral(" - 'abc'") + repeated(QStringLiteral(" + 1"), 30),
+                  QStringLiteral("类型不匹配"));
+    expectRefused(db, QStringLiteral("select 7 \\ 0"), QStringLiteral("除数为零"));
+    // Far past any page: refused by the engine or computed, never a crash.
+    try {
+        EXPECT_EQ(db.column(QStringLiteral("select 1") + repeated(QStringLiteral(" + 1"), 16000)),
+                  QStringList{QStringLiteral("16001")});
+    } catch (const DbError&) {
+    }
+}
+
+// Parameters take the type of what they meet, whatever kind of value the page holds.
+TEST_F(Dialect, ParametersTakeTheTypeOfWhatTheyMeet)
+{
+    struct Typed
+    {
+        const char* what;
+        const char* jet;
+        Value value;
+        const char* expected;
+    };
+    const Typed cases[] = {
+        {"a whole number against format() is text",
+         "select count(*) from s_zhichu where format(s_date,'yyyy')=:p", Value(2024), "5"},
+        {"a month number against format() is text",
+         "select count(*) from s_zhichu where format(s_date,'yyyy-mm')=:p",
+         QStringLiteral("2024-02"), "2"},
+        {"text against year() is a number", "select count(*) from s_zhichu where year(s_date)=:p",
+         QStringLiteral("2024"), "5"},
+        {"text with a sign and spaces against day() is a number",
+         "select count(*) from s_zhichu where day(s_date)=:p", QStringLiteral(" +5 "), "1"},
+        {"money against an integer column", "select count(*) from s_zhichu where f_fenleiid=:p",
+         Value(Money::fromInt(3)), "2"},
+        {"an integer against a money column", "select count(*) from s_zhichu where s_jine>=:p",
+         Value(50), "3"},
+        {"a real against a money column is rounded to the ten-thousandth",
+         "select count(*) from s_shouru where s_jine=:p", Value(0.10000001), "1"},
+        {"a date value against a date column", "select count(*) from s_zhichu where s_date<:p",
+         Value(QDate(2024, 3, 1)), "2"},
+        {"a date against a text column is its YYYY-MM-DD text",
+         "select count(*) from s_zhichu where s_other=:p", Value(QDate(2024, 3, 1)), "0"},
+        {"a number against a text column is text", "select count(*) from s_fl_z where f_pinyin>:p",
+         Value(5), "5"},
+        {"a date with slashes and a time of day", "select count(*) from s_zhichu where s_date=:p",
+         QStringLiteral(" 2024/3/5 8:30 "), "1"},
+        {"a date with a time of day against a date column",
+         "select count(*) from s_zhichu where s_date=:p", QStringLiteral("2024-03-05 00:00:00"),
+         "1"},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            EXPECT_EQ(db.column(QString::fromUtf8(c.jet), {{QStringLiteral("p"), c.value}}),
+                      QStringList{QString::fromUtf8(c.expected)});
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_F(Dialect, ValuesThatAreNotOfTheColumnsTypeAreRefused)
+{
+    struct Refused
+    {
+        const char* jet;
+        const char* value;
+        const char* message;
+    };
+    const Refused cases[] = {
+        {"insert into s_zhichu (s_jine, s_date) values (:p, '2024-01-01')", "12元", "不是金额"},
+        {"insert into s_zhichu (s_jine, s_date) values (:p, '2024-01-01')", "abc", "不是金额"},
+        {"insert into s_zhichu (s_jine, s_date) values (:p, '2024-01-01')", "", "不是金额"},
+        {"insert into s_zhichu (s_jine, s_date) values (1, :p)", "yesterday", "不是日期"},
+        {"insert into s_zhichu (s_jine, s_date) values (1, :p)", "2024-13-01", "不是日期"},
+        {"insert into s_zhichu (s_jine, s_date) values (1, :p)", "2024-02-30", "不是日期"},
+        {"insert into s_zhichu (s_jine, f_fenleiid) values (1, :p)", "3a", "不是整数"},
+        {"update s_zhichu set s_jine = :p where id = 1", "12元", "不是金额"},
+        {"update s_zhichu set s_date = :p where id = 1", "5/3/2024", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "2024-3-5x", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "20240305", "不是日期"},
+        {"update s_zhichu set s_date = :p where id = 1", "2024-03-05 25:00", "不是日期"},
+        {"select count(*) from s_zhichu where year(s_date) = :p", "二〇二四", "不是数值"},
+    };
+    const QStringList before = db.column(
+        QStringLiteral("select id & s_jine & s_date & f_fenleiid from s_zhichu order by id"));
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.jet);
+        SCOPED_TRACE(c.value);
+        expectRefused(db, QString::fromUtf8(c.jet), QString::fromUtf8(c.message),
+                      {{QStringLiteral("p"), QString::fromUtf8(c.value)}});
+    }
+    EXPECT_EQ(db.column(QStringLiteral(
+                  "select id & s_jine & s_date & f_fenleiid from s_zhichu order by id")),
+              before);
+}
+
+TEST_F(Dialect, DatesAndAmountsAreStoredInOneForm)
+{
+    db.exec(QStringLiteral("insert into s_zhichu (s_jine, s_date, s_other) values (:j, :d, 'n')"),
+            {{QStringLiteral("j"), QStringLiteral("12.5")},
+             {QStringLiteral("d"), QStringLiteral("2026-5-3")}});
+    db.exec(QStringLiteral("update s_zhichu set s_jine = :j where s_other = 'n'"),
+            {{QStringLiteral("j"), 1.23456}});
+    EXPECT_EQ(db.column(QStringLiteral("select typeof(s_date) & ' ' & s_date from s_zhichu where "
+                                       "s_date = '2026-05-03'")),
+              QStringList{QStringLiteral("text 2026-05-03")});
+    EXPECT_EQ(
+        db.column(QStringLiteral("select typeof(s_jine) from s_zhichu where s_jine = 1.2346")),
+        QStringList{QStringLiteral("real")});
+}
+
+TEST_F(Dialect, ATableMadeAfterTheFirstStatementIsTypedToo)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from s_zhichu where s_date=:d"),
+                        {{QStringLiteral("d"), QStringLiteral("2024-3-5")}})
+                  .toInt(),
+              1);
+    db.connection().execScript("create table s_later (amount CURRENCY, day DATE)");
+    expectRefused(db, QStringLiteral("insert into s_later (amount, day) values (:a, :d)"),
+                  QStringLiteral("不是金额"),
+                  {{QStringLiteral("a"), QStringLiteral("12元")},
+                   {QStringLiteral("d"), QStringLiteral("2024-3-5")}});
+    db.exec(QStringLiteral("insert into s_later (amount, day) values (:a, :d)"),
+            {{QStringLiteral("a"), QStringLiteral("12")},
+             {QStringLiteral("d"), QStringLiteral("2024-3-5")}});
+    EXPECT_EQ(db.column(QStringLiteral("select typeof(amount) & ' ' & day from s_later")),
+              QStringList{QStringLiteral("integer 2024-03-05")});
 }
 
 } // namespace

@@ -1,0 +1,309 @@
+#include "parametertypes.h"
+
+#include "dberror.h"
+#include "jettranslator.h"
+
+#include <QHash>
+#include <QTime>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+ParameterType typeOfDeclaration(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d == u"CURRENCY" || d == u"MONEY")
+        return ParameterType::Money;
+    if (d == u"DATE")
+        return ParameterType::Date;
+    if (d.contains(u"INT"))
+        return ParameterType::Integer;
+    if (d.contains(u"TEXT") || d.contains(u"CHAR"))
+        return ParameterType::Text;
+    return ParameterType::AsGiven;
+}
+
+// The declared column types of one open database, by table and by column name.
+class ColumnTypes final
+{
+public:
+    explicit ColumnTypes(sqlite3* db)
+    {
+        static const char* sql = "SELECT m.name, p.name, p.type FROM sqlite_master AS m "
+                                 "JOIN pragma_table_info(m.name) AS p "
+                                 "WHERE m.type IN ('table', 'view')";
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString table = text(stmt, 0).toLower();
+            const QString column = text(stmt, 1).toLower();
+            const ParameterType type = typeOfDeclaration(text(stmt, 2));
+            m_byTable[table].insert(column, type);
+            // A name declared as two kinds in different tables tells nothing alone.
+            const auto known = m_byColumn.constFind(column);
+            m_byColumn.insert(column, known == m_byColumn.constEnd() || *known == type
+                                          ? type
+                                          : ParameterType::AsGiven);
+        }
+        m_complete = sqlite3_finalize(stmt) == SQLITE_OK;
+        m_schemaVersion = schemaVersion(db);
+    }
+
+    bool complete() const { return m_complete; }
+    bool current(sqlite3* db) const { return m_schemaVersion == schemaVersion(db); }
+
+    static int schemaVersion(sqlite3* db)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        int version = -1;
+        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return version;
+    }
+
+    // The type of the column, nullopt when no table has it.
+    std::optional<ParameterType> typeOf(const QString& table, const QString& column,
+                                        const JetTranslation& translation) const
+    {
+        if (!table.isEmpty())
+            return inTable(translation.aliases.value(table, table), column);
+        for (const QString& t : translation.tables) {
+            const auto columns = m_byTable.constFind(t);
+            if (columns == m_byTable.constEnd())
+                continue;
+            if (const auto type = columns->constFind(column); type != columns->constEnd())
+                return *type;
+        }
+        return found(m_byColumn, column);
+    }
+
+private:
+    static QString text(sqlite3_stmt* stmt, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    }
+    static std::optional<ParameterType> found(const QHash<QString, ParameterType>& types,
+                                              const QString& column)
+    {
+        const auto type = types.constFind(column);
+        return type == types.constEnd() ? std::nullopt : std::optional(*type);
+    }
+    std::optional<ParameterType> inTable(const QString& table, const QString& column) const
+    {
+        const auto t = m_byTable.constFind(table);
+        return found(t == m_byTable.constEnd() ? m_byColumn : *t, column);
+    }
+
+    QHash<QString, QHash<QString, ParameterType>> m_byTable;
+    QHash<QString, ParameterType> m_byColumn;
+    bool m_complete = false;
+    int m_schemaVersion = -1;
+};
+
+// Read once per connection: a function registered with the types as its data is dropped
+// by SQLite when the connection closes, and takes the types with it.
+QHash<sqlite3*, ColumnTypes*>& typesByConnection()
+{
+    static QHash<sqlite3*, ColumnTypes*> all;
+    return all;
+}
+
+struct Owner
+{
+    sqlite3* db;
+    ColumnTypes* types;
+};
+
+void dropTypes(void* p)
+{
+    auto* owner = static_cast<Owner*>(p);
+    auto& all = typesByConnection();
+    if (all.value(owner->db) == owner->types)
+        all.remove(owner->db);
+    delete owner->types;
+    delete owner;
+}
+
+void neverCalled(sqlite3_context*, int, sqlite3_value**) {}
+
+const ColumnTypes* readColumnTypes(sqlite3* db)
+{
+    auto* types = new ColumnTypes(db);
+    if (!types->complete()) {
+        delete types;
+        return nullptr;
+    }
+    typesByConnection().insert(db, types);
+    // Registering again drops the types read before; a failure has dropped these.
+    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8, new Owner{db, types},
+                                   neverCalled, nullptr, nullptr, dropTypes) != SQLITE_OK)
+        return nullptr;
+    return types;
+}
+
+// The type of a column; a column not found sends for the types again when the schema
+// changed since they were read (a table made after the first statement).
+ParameterType columnType(sqlite3* db, const ParameterUse& use, const JetTranslation& translation)
+{
+    const ColumnTypes* types = typesByConnection().value(db);
+    if (!types && !(types = readColumnTypes(db)))
+        return ParameterType::AsGiven;
+    auto type = types->typeOf(use.table, use.column, translation);
+    if (!type && !types->current(db))
+        if ((types = readColumnTypes(db)))
+            type = types->typeOf(use.table, use.column, translation);
+    return type.value_or(ParameterType::AsGiven);
+}
+
+[[noreturn]] void refuse(const Value& value, const QString& name, const char* what)
+{
+    throw DbError(QStringLiteral("参数 :%1 的值“%2”不是%3")
+                      .arg(name, value.toText(), QString::fromUtf8(what)));
+}
+
+// "2026-5-3", "2026/05/03", optionally with a time of day after a space.
+std::optional<QDate> dateOfText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype space = t.indexOf(u' ');
+    const QStringView day = QStringView(t).left(space < 0 ? t.size() : space);
+    if (space >= 0) {
+        const QString time = t.mid(space + 1).trimmed();
+        if (!QTime::fromString(time, QStringLiteral("H:m:s")).isValid() &&
+            !QTime::fromString(time, QStringLiteral("H:m")).isValid())
+            return std::nullopt;
+    }
+    const QChar separator = day.size() > 4 ? day[4] : QChar();
+    if (separator != u'-' && separator != u'/')
+        return std::nullopt;
+    const auto parts = day.split(separator);
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].size() > 2 || parts[2].size() > 2)
+        return std::nullopt;
+    int numbers[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        if (parts[k].isEmpty() || !std::all_of(parts[k].begin(), parts[k].end(),
+                                               [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        numbers[k] = parts[k].toInt();
+    }
+    const QDate date(numbers[0], numbers[1], numbers[2]);
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+std::optional<Value> numberOfText(const QString& text, bool wholeOnly)
+{
+    bool ok = false;
+    const qlonglong whole = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return Value(std::int64_t(whole));
+    if (wholeOnly)
+        return std::nullopt;
+    const double real = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(real))
+        return Value(real);
+    return std::nullopt;
+}
+
+Value asMoney(const Value& v, const QString& name)
+{
+    switch (v.kind()) {
+    case Value::Kind::Integer:
+        return Money::fromInt(v.toInt());
+    case Value::Kind::Real:
+        return Money::fromDouble(v.toDouble());
+    case Value::Kind::Text:
+        if (const auto m = Money::parse(v.toText()))
+            return *m;
+        refuse(v, name, "金额");
+    case Value::Kind::Money:
+        return v;
+    default:
+        refuse(v, name, "金额");
+    }
+}
+
+Value asDate(const Value& v, const QString& name)
+{
+    if (v.kind() == Value::Kind::Date)
+        return v;
+    if (v.kind() == Value::Kind::Text)
+        if (const auto d = dateOfText(v.toText()))
+            return *d;
+    refuse(v, name, "日期");
+}
+
+Value asNumber(const Value& v, const QString& name, bool wholeOnly)
+{
+    const char* what = wholeOnly ? "整数" : "数值";
+    switch (v.kind()) {
+    case Value::Kind::Text:
+        if (const auto n = numberOfText(v.toText(), wholeOnly))
+            return *n;
+        refuse(v, name, what);
+    case Value::Kind::Date:
+        refuse(v, name, what);
+    default:
+        return v;
+    }
+}
+
+Value asText(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Integer:
+    case Value::Kind::Real:
+    case Value::Kind::Money:
+    case Value::Kind::Date:
+        return v.toText();
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+ParameterType parameterType(const QString& name, const JetTranslation& translation, sqlite3* db)
+{
+    const auto use = translation.parameters.constFind(name);
+    if (use == translation.parameters.constEnd())
+        return ParameterType::AsGiven;
+    switch (use->kind) {
+    case ParameterUse::Kind::Number:
+        return ParameterType::Number;
+    case ParameterUse::Kind::Text:
+        return ParameterType::Text;
+    case ParameterUse::Kind::Column:
+        break;
+    }
+    return columnType(db, *use, translation);
+}
+
+Value typedValue(const Value& value, ParameterType type, const QString& name)
+{
+    if (value.isNull())
+        return value;
+    switch (type) {
+    case ParameterType::Money:
+        return asMoney(value, name);
+    case ParameterType::Date:
+        return asDate(value, name);
+    case ParameterType::Integer:
+        return asNumber(value, name, true);
+    case ParameterType::Number:
+        return asNumber(value, name, false);
+    case ParameterType::Text:
+        return asText(value);
+    case ParameterType::AsGiven:
+        break;
+    }
+    return value;
+}
