@@ -26,10 +26,13 @@ test: build
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_TESTS := test_db test_data
+# The sanitizers' instrumentation makes GCC 12 see uninitialised members in
+# std::variant moves that are not there.
+SANITIZE_QUIET := -Wno-maybe-uninitialized
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -O1" \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -O1 $(SANITIZE_QUIET)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
 	  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 	cmake --build $(SANITIZE_BUILD) --target $(SANITIZE_TESTS)

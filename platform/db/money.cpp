@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <QRegularExpression>
-
 namespace {
 
 // Decimal text in plain ASCII: [sign] digits [. digits], at least one digit. Rounds at
@@ -214,8 +212,10 @@ QString Money::format(const QString& pattern) const
         whole.clear();
     if (grouping)
         whole = groupThousands(whole);
-    const bool negative =
-        m_units < 0 && (whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // No sign on an amount that shows as zero ("-0.00").
+    const auto nonZero = [](QChar c) { return c >= u'1' && c <= u'9'; };
+    const bool negative = m_units < 0 && (std::any_of(whole.begin(), whole.end(), nonZero) ||
+                                          std::any_of(frac.begin(), frac.end(), nonZero));
     QString out = prefix;
     if (negative)
         out += u'-';
