@@ -137,6 +137,15 @@ void Money::refuseOutOfRange(const QString& what)
     throw DbError(outOfRangeMessage(what));
 }
 
+QString Money::unitsText(std::int64_t units)
+{
+    const std::int64_t fraction = units % Scale;
+    return QStringLiteral("%1%2.%3")
+        .arg(units < 0 ? QStringLiteral("-") : QString())
+        .arg(QString::number(units / Scale).remove(u'-'))
+        .arg(QString::number(fraction < 0 ? -fraction : fraction).rightJustified(4, u'0'));
+}
+
 namespace {
 
 QString groupThousands(const QString& digits)

@@ -34,7 +34,7 @@ public:
     static constexpr Money fromUnits(std::int64_t tenThousandths)
     {
         if (!inRange(tenThousandths))
-            refuseOutOfRange(QString::number(tenThousandths) + QStringLiteral("/10000"));
+            refuseOutOfRange(unitsText(tenThousandths));
         Money m;
         m.m_units = tenThousandths;
         return m;
@@ -90,6 +90,8 @@ public:
 
 private:
     [[noreturn]] static void refuseOutOfRange(const QString& what);
+    // Any count of ten-thousandths as decimal text, for messages about it.
+    static QString unitsText(std::int64_t units);
 
     std::int64_t m_units = 0;
 };

@@ -3,8 +3,6 @@
 #include "db/dberror.h"
 #include "db/money.h"
 
-#include <QSet>
-
 #include <sqlite3.h>
 
 #include <cmath>
@@ -194,9 +192,19 @@ TEST(Money, ArithmeticRefusesToLeaveTheRange)
          {std::int64_t(100'000'000'000), std::int64_t(-100'000'000'000),
           std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()})
         EXPECT_THROW(Money::fromInt(whole), DbError) << whole;
-    for (const std::int64_t units :
-         {Money::MaxUnits + 1, -Money::MaxUnits - 1, std::numeric_limits<std::int64_t>::min()})
-        EXPECT_THROW(Money::fromUnits(units), DbError) << units;
+    const std::pair<std::int64_t, const char*> outside[] = {
+        {Money::MaxUnits + 1, "100000000000.0000"},
+        {-Money::MaxUnits - 1, "-100000000000.0000"},
+        {std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"},
+    };
+    for (const auto& [units, shown] : outside) {
+        try {
+            Money::fromUnits(units);
+            ADD_FAILURE() << units << " was taken";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(shown))) << e.what();
+        }
+    }
 }
 
 TEST(Money, AddsWithoutFloatingError)
@@ -449,4 +457,13 @@ TEST_F(MoneyInDatabase, GroupedSumsKeepEachGroupsExactTotal)
         all += Money::parse(t).value();
     EXPECT_EQ(all, db.scalar(QStringLiteral("select sum(s_jine) from s_shouru")).toMoney());
     EXPECT_EQ(totals[0], QStringLiteral("10.0305")); // i = 97, 194, ... 9700: i % 7 sums to 305
+}
+
+TEST_F(MoneyInDatabase, ARefusedReadLeavesTheBookFreeForOtherWriters)
+{
+    insertUnchecked(db, QStringLiteral("1e309"));
+    EXPECT_THROW(db.column(QStringLiteral("select s_jine from s_shouru")), DbError);
+    Connection other;
+    other.open(db.path());
+    EXPECT_NO_THROW(Query::exec(other, QStringLiteral("insert into s_zhichu (s_jine) values (1)")));
 }
