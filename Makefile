@@ -2,7 +2,7 @@
 BUILD ?= build
 BIN   := $(BUILD)/bin
 
-.PHONY: run test build deps program-folder clean
+.PHONY: run test build deps program-folder sanitize clean
 
 deps:
 	bash tools/install-deps.sh
@@ -21,5 +21,23 @@ run: program-folder
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
+# The database layer's tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a folder of their own, and run there; any report fails the run.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_TESTS := test_db test_data
+# The sanitizers' instrumentation makes GCC 12 see uninitialised members in
+# std::variant moves that are not there.
+SANITIZE_QUIET := -Wno-maybe-uninitialized
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -O1 $(SANITIZE_QUIET)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
+	  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	cmake --build $(SANITIZE_BUILD) --target $(SANITIZE_TESTS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j2 -R '^($(subst $(eval) ,|,$(SANITIZE_TESTS)))$$'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

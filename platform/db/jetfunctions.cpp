@@ -1,6 +1,7 @@
 #include "jetfunctions.h"
 
 #include "../core/clock.h"
+#include "dberror.h"
 #include "jetoperators.h"
 #include "jettranslator.h"
 #include "money.h"
@@ -72,8 +73,9 @@ void resultError(sqlite3_context* ctx, const QString& message)
     sqlite3_result_error(ctx, text.constData(), int(text.size()));
 }
 
-// A numeric value of an argument: integers stay integers; text counts only when it
-// holds a whole number literal.
+// A number argument: integers stay integers; text counts when it is plain number text,
+// as Jet converts it for arithmetic. Never sqlite3_value_numeric_type: that converts the
+// value in place, so the text '12' would reach every later reader as the integer 12.
 struct Number
 {
     bool isInteger = false;
@@ -81,13 +83,31 @@ struct Number
     double real = 0;
 };
 
+constexpr std::int64_t MaxWhole = Money::MaxUnits / Money::Scale;
+constexpr double MaxAmount = double(Money::MaxUnits) / double(Money::Scale);
+
+std::optional<Number> numberInText(sqlite3_value* v)
+{
+    Money::Fault fault = Money::Fault::None;
+    const QString text = textOf(v);
+    if (const auto m = Money::parse(text, &fault))
+        return m->isWhole() ? Number{true, m->units() / Money::Scale, 0}
+                            : Number{false, 0, m->toDouble()};
+    // A number too large for money stays a number, for the range check to refuse.
+    if (fault == Money::Fault::OutOfRange)
+        return Number{false, 0, text.trimmed().toDouble()};
+    return std::nullopt;
+}
+
 std::optional<Number> numberOf(sqlite3_value* v)
 {
-    switch (sqlite3_value_numeric_type(v)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return Number{true, sqlite3_value_int64(v), 0};
     case SQLITE_FLOAT:
         return Number{false, 0, sqlite3_value_double(v)};
+    case SQLITE_TEXT:
+        return numberInText(v);
     default:
         return std::nullopt;
     }
@@ -98,22 +118,43 @@ double asDouble(const Number& n)
     return n.isInteger ? double(n.integer) : n.real;
 }
 
+// A count of days or months, whole part only; nothing for one that no calendar reaches.
+std::optional<qint64> wholeCount(const Number& n)
+{
+    const double d = std::trunc(asDouble(n));
+    if (!(std::fabs(d) <= 10'000'000))
+        return std::nullopt;
+    return qint64(d);
+}
+
+bool inMoneyRange(const Number& n)
+{
+    return n.isInteger ? n.integer >= -MaxWhole && n.integer <= MaxWhole
+                       : std::isfinite(n.real) && std::fabs(n.real) <= MaxAmount;
+}
+
 // Money amounts are held as doubles in the file; one that sits on a ten-thousandth
-// is taken as that exact count so sums and differences come out exact.
+// is taken as that exact count so sums and differences come out exact. Nothing for a
+// number off the ten-thousandths (a quotient) or out of the money range.
 std::optional<std::int64_t> exactUnits(const Number& n)
 {
-    if (n.isInteger) {
-        if (std::llabs(n.integer) > INT64_MAX / Money::Scale)
-            return std::nullopt;
-        return n.integer * Money::Scale;
-    }
-    const double scaled = n.real * double(Money::Scale);
-    if (!std::isfinite(scaled) || std::fabs(scaled) > 9e15)
+    if (!inMoneyRange(n))
         return std::nullopt;
+    if (n.isInteger)
+        return n.integer * Money::Scale;
+    const double scaled = n.real * double(Money::Scale);
     const double rounded = std::nearbyint(scaled);
-    if (std::fabs(scaled - rounded) > 1e-6 * std::max(1.0, std::fabs(scaled)))
+    // A stored amount is the nearest double to its decimal: off by a rounding error only.
+    if (std::fabs(scaled - rounded) > 1e-9 + std::fabs(scaled) * 1e-14)
         return std::nullopt;
     return std::int64_t(rounded);
+}
+
+std::optional<Money> moneyOf(const Number& n)
+{
+    if (n.isInteger)
+        return inMoneyRange(n) ? std::optional<Money>(Money::fromInt(n.integer)) : std::nullopt;
+    return Money::tryFromDouble(n.real);
 }
 
 void resultUnits(sqlite3_context* ctx, std::int64_t units)
@@ -124,13 +165,74 @@ void resultUnits(sqlite3_context* ctx, std::int64_t units)
         sqlite3_result_double(ctx, double(units) / double(Money::Scale));
 }
 
+// A number as text, in the plain money form where it is one.
+QString numberText(const Number& n)
+{
+    if (n.isInteger)
+        return QString::number(n.integer);
+    if (const auto units = exactUnits(n))
+        return Money::fromUnits(*units).toPlainText();
+    return QString::number(n.real, 'g', 15);
+}
+
+void resultOutOfRange(sqlite3_context* ctx, const QString& what)
+{
+    resultError(ctx, Money::outOfRangeMessage(what));
+}
+
 // ---- aggregates -------------------------------------------------------------------
 
+// The running total of a sum. SQLite gives aggregate state memory aligned to 8 bytes
+// only, so the 128-bit total is kept as bytes and copied in and out.
 struct SumState
 {
-    __int128 units;
+    unsigned char total[sizeof(__int128)];
     bool any;
 };
+
+__int128 totalOf(const SumState& state)
+{
+    __int128 total;
+    std::memcpy(&total, state.total, sizeof total);
+    return total;
+}
+
+void setTotal(SumState& state, __int128 total)
+{
+    std::memcpy(state.total, &total, sizeof total);
+}
+
+// One amount of a sum as a count of ten-thousandths, taken by the one rounding rule;
+// text that is not a number (left in a file by an older program) is refused, never
+// summed by its leading digits.
+std::optional<std::int64_t> summand(sqlite3_value* v, QString* error)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const Number n{true, sqlite3_value_int64(v), 0};
+        if (inMoneyRange(n))
+            return n.integer * Money::Scale;
+        *error = Money::outOfRangeMessage(numberText(n));
+        return std::nullopt;
+    }
+    case SQLITE_FLOAT:
+        if (const auto m = Money::tryFromDouble(sqlite3_value_double(v)))
+            return m->units();
+        *error = Money::outOfRangeMessage(QString::number(sqlite3_value_double(v), 'g', 17));
+        return std::nullopt;
+    case SQLITE_TEXT: {
+        Money::Fault fault = Money::Fault::None;
+        if (const auto m = Money::parse(textOf(v), &fault))
+            return m->units();
+        *error = fault == Money::Fault::OutOfRange ? Money::outOfRangeMessage(textOf(v))
+                                                   : Money::notANumberMessage(textOf(v));
+        return std::nullopt;
+    }
+    default:
+        *error = Money::notANumberMessage(QStringLiteral("二进制数据"));
+        return std::nullopt;
+    }
+}
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -139,13 +241,12 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!state)
         return sqlite3_result_error_nomem(ctx);
+    QString error;
+    const std::optional<std::int64_t> units = summand(argv[0], &error);
+    if (!units)
+        return resultError(ctx, error);
     state->any = true;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
-        state->units += __int128(sqlite3_value_int64(argv[0])) * Money::Scale;
-        return;
-    }
-    // Each amount is taken to the nearest ten-thousandth and added as a whole count.
-    state->units += std::llround(sqlite3_value_double(argv[0]) * double(Money::Scale));
+    setTotal(*state, totalOf(*state) + *units);
 }
 
 void sumFinal(sqlite3_context* ctx)
@@ -153,9 +254,10 @@ void sumFinal(sqlite3_context* ctx)
     auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!state || !state->any)
         return sqlite3_result_null(ctx);
-    if (state->units > INT64_MAX || state->units < INT64_MIN)
-        return resultError(ctx, QStringLiteral("合计溢出"));
-    resultUnits(ctx, std::int64_t(state->units));
+    const __int128 total = totalOf(*state);
+    if (total > Money::MaxUnits || total < -Money::MaxUnits)
+        return resultOutOfRange(ctx, QStringLiteral("合计"));
+    resultUnits(ctx, std::int64_t(total));
 }
 
 // ---- dates ------------------------------------------------------------------------
@@ -201,11 +303,12 @@ void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const auto d = dateOf(argv[2]);
-    const auto n = numberOf(argv[1]);
+    const auto number = numberOf(argv[1]);
+    const auto n = number ? wholeCount(*number) : std::nullopt;
     if (!d || !n)
         return resultError(ctx, QStringLiteral("DateAdd: 参数类型不匹配"));
     bool ok = false;
-    const QDate result = addInterval(*d, textOf(argv[0]), int(std::trunc(asDouble(*n))), &ok);
+    const QDate result = addInterval(*d, textOf(argv[0]), int(*n), &ok);
     if (!ok)
         return resultError(ctx, QStringLiteral("DateAdd: 不支持的时间间隔 ") + textOf(argv[0]));
     resultDate(ctx, result);
@@ -254,9 +357,10 @@ void formatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (const auto d = dateOf(argv[0]))
         return resultText(ctx, formatDate(*d, pattern));
     if (const auto n = numberOf(argv[0])) {
-        const auto units = exactUnits(*n);
-        const Money m = units ? Money::fromUnits(*units) : Money::fromDouble(asDouble(*n));
-        return resultText(ctx, m.format(pattern));
+        const std::optional<Money> m = moneyOf(*n);
+        if (!m)
+            return resultOutOfRange(ctx, numberText(*n));
+        return resultText(ctx, m->format(pattern));
     }
     resultText(ctx, textOf(argv[0]));
 }
@@ -285,12 +389,8 @@ QString textForJoin(sqlite3_value* v)
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
-    case SQLITE_FLOAT: {
-        const Number n{false, 0, sqlite3_value_double(v)};
-        if (const auto units = exactUnits(n))
-            return Money::fromUnits(*units).toPlainText();
-        return QString::number(n.real, 'g', 15);
-    }
+    case SQLITE_FLOAT:
+        return numberText(Number{false, 0, sqlite3_value_double(v)});
     default:
         return textOf(v);
     }
@@ -304,43 +404,61 @@ void concatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, textForJoin(argv[0]) + textForJoin(argv[1]));
 }
 
-bool isPlainText(sqlite3_value* v)
+// Numbers add exactly to the ten-thousandth, within the money range; a quotient off the
+// ten-thousandths adds as a double. Nothing wraps: a result out of range is an error.
+void resultSum(sqlite3_context* ctx, const Number& a, const Number& b, int sign)
 {
-    return sqlite3_value_type(v) == SQLITE_TEXT;
+    const QString what =
+        numberText(a) + (sign > 0 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + numberText(b);
+    if (!inMoneyRange(a) || !inMoneyRange(b))
+        return resultOutOfRange(ctx, what);
+    if (a.isInteger && b.isInteger) {
+        const std::int64_t r = a.integer + sign * b.integer;
+        if (r < -MaxWhole || r > MaxWhole)
+            return resultOutOfRange(ctx, what);
+        return sqlite3_result_int64(ctx, r);
+    }
+    const auto ua = exactUnits(a);
+    const auto ub = exactUnits(b);
+    if (ua && ub) {
+        const std::int64_t r = *ua + sign * *ub;
+        if (!Money::inRange(r))
+            return resultOutOfRange(ctx, what);
+        return resultUnits(ctx, r);
+    }
+    const double r = asDouble(a) + sign * asDouble(b);
+    if (std::fabs(r) > MaxAmount)
+        return resultOutOfRange(ctx, what);
+    sqlite3_result_double(ctx, r);
 }
 
+// a + b and a - b as Jet has them: Null gives Null; + on two texts joins them, whatever
+// they look like; a date and a number of days move the date, two dates give the days
+// between them; numbers, and text holding a number met by a number, are added; any other
+// text is a type mismatch.
 void addOrSubtract(sqlite3_context* ctx, sqlite3_value** argv, int sign)
 {
     sqlite3_value* a = argv[0];
     sqlite3_value* b = argv[1];
     if (sqlite3_value_type(a) == SQLITE_NULL || sqlite3_value_type(b) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
+    if (sign > 0 && sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT)
+        return resultText(ctx, textOf(a) + textOf(b));
     const auto na = numberOf(a);
     const auto nb = numberOf(b);
-    // Two texts joined by + are joined as text, as in Jet.
-    if (sign > 0 && isPlainText(a) && isPlainText(b))
-        return resultText(ctx, textOf(a) + textOf(b));
-    // A date and a number of days, or the days between two dates.
     const auto da = na ? std::nullopt : dateOf(a);
     const auto db = nb ? std::nullopt : dateOf(b);
-    if (da && nb)
-        return resultDate(ctx, da->addDays(sign * qint64(std::trunc(asDouble(*nb)))));
-    if (sign > 0 && db && na)
-        return resultDate(ctx, db->addDays(qint64(std::trunc(asDouble(*na)))));
+    const auto daysB = nb ? wholeCount(*nb) : std::nullopt;
+    const auto daysA = na ? wholeCount(*na) : std::nullopt;
+    if (da && daysB)
+        return resultDate(ctx, da->addDays(sign * *daysB));
+    if (sign > 0 && db && daysA)
+        return resultDate(ctx, db->addDays(*daysA));
     if (sign < 0 && da && db)
         return sqlite3_result_int64(ctx, db->daysTo(*da));
     if (!na || !nb)
         return resultError(ctx, QStringLiteral("类型不匹配"));
-    if (na->isInteger && nb->isInteger) {
-        std::int64_t r = 0;
-        if (!__builtin_add_overflow(na->integer, sign * nb->integer, &r))
-            return sqlite3_result_int64(ctx, r);
-    }
-    const auto ua = exactUnits(*na);
-    const auto ub = exactUnits(*nb);
-    if (ua && ub)
-        return resultUnits(ctx, *ua + sign * *ub);
-    sqlite3_result_double(ctx, asDouble(*na) + sign * asDouble(*nb));
+    resultSum(ctx, *na, *nb, sign);
 }
 
 void addFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -380,34 +498,72 @@ void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_finalize(stmt);
 }
 
-void registerScalar(sqlite3* db, const char* name, int argc,
-                    void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
+// SQLite calls these from C: an exception must become the statement's error there.
+template <void (*Fn)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    try {
+        Fn(ctx, argc, argv);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "未知错误", -1);
+    }
+}
+
+template <void (*Fn)(sqlite3_context*)> void guardedFinal(sqlite3_context* ctx) noexcept
+{
+    try {
+        Fn(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "未知错误", -1);
+    }
+}
+
+void checkRegistered(sqlite3* db, int rc, const char* name)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("无法注册数据库函数 %1：%2")
+                          .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, bool deterministic = true)
 {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr);
+    checkRegistered(
+        db,
+        sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr),
+        name);
 }
 
 } // namespace
 
 void registerJetFunctions(sqlite3* db)
 {
-    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               nullptr, sumStep, sumFinal, nullptr);
+    checkRegistered(db,
+                    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                               nullptr, nullptr, guarded<sumStep>,
+                                               guardedFinal<sumFinal>, nullptr),
+                    "jet_sum");
     // date() is constant for one run of a statement, so it may be factored out of loops.
-    registerScalar(db, "jet_date", 0, dateFn);
-    registerScalar(db, "jet_now", 0, nowFn);
-    registerScalar(db, "jet_year", 1, datePartFn<0>);
-    registerScalar(db, "jet_month", 1, datePartFn<1>);
-    registerScalar(db, "jet_day", 1, datePartFn<2>);
-    registerScalar(db, "jet_dateadd", 3, dateAddFn);
-    registerScalar(db, "jet_format", 2, formatFn);
-    registerScalar(db, "jet_month_first", 1, monthBoundFn<0>);
-    registerScalar(db, "jet_month_next", 1, monthBoundFn<1>);
-    registerScalar(db, "jet_isnull", 1, isNullFn);
-    registerScalar(db, "jet_concat", 2, concatFn);
-    registerScalar(db, "jet_add", 2, addFn);
-    registerScalar(db, "jet_subtract", 2, subtractFn);
-    registerScalar(db, "jet_dsum", 2, dsumFn, false);
-    registerScalar(db, "jet_dsum", 3, dsumFn, false);
+    registerScalar(db, "jet_date", 0, guarded<dateFn>);
+    registerScalar(db, "jet_now", 0, guarded<nowFn>);
+    registerScalar(db, "jet_year", 1, guarded<datePartFn<0>>);
+    registerScalar(db, "jet_month", 1, guarded<datePartFn<1>>);
+    registerScalar(db, "jet_day", 1, guarded<datePartFn<2>>);
+    registerScalar(db, "jet_dateadd", 3, guarded<dateAddFn>);
+    registerScalar(db, "jet_format", 2, guarded<formatFn>);
+    registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>);
+    registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>);
+    registerScalar(db, "jet_isnull", 1, guarded<isNullFn>);
+    registerScalar(db, "jet_concat", 2, guarded<concatFn>);
+    registerScalar(db, "jet_add", 2, guarded<addFn>);
+    registerScalar(db, "jet_subtract", 2, guarded<subtractFn>);
+    registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, false);
+    registerScalar(db, "jet_dsum", 3, guarded<dsumFn>, false);
     registerJetOperators(db);
 }

@@ -1,5 +1,7 @@
 #include "jetoperators.h"
 
+#include "dberror.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -145,11 +147,22 @@ void chainFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void registerJetOperators(sqlite3* db)
 {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "jet_intdiv", 2, flags, nullptr, integerDivisionFn<false>,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jet_mod", 2, flags, nullptr, integerDivisionFn<true>, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jet_chain", -1, flags, nullptr, chainFn, nullptr, nullptr,
-                               nullptr);
+    struct Operator
+    {
+        const char* name;
+        int argc;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Operator operators[] = {{"jet_intdiv", 2, integerDivisionFn<false>},
+                                  {"jet_mod", 2, integerDivisionFn<true>},
+                                  {"jet_chain", -1, chainFn}};
+    for (const Operator& op : operators) {
+        const int rc = sqlite3_create_function_v2(db, op.name, op.argc,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  op.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("无法注册数据库函数 %1：%2")
+                              .arg(QString::fromLatin1(op.name),
+                                   QString::fromUtf8(sqlite3_errmsg(db))));
+    }
 }

@@ -5,6 +5,8 @@
 #include "jettranslator.h"
 #include "parametertypes.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 Query::Query(Connection& connection) : m_connection(connection) {}
@@ -131,6 +133,8 @@ void Query::open()
     close();
     const JetTranslation t = translateJet(m_sql);
     sqlite3_stmt* stmt = prepareAndBind(t);
+    // A value refused while reading (an amount out of range) must not leave the book locked.
+    const auto resetOnExit = qScopeGuard([stmt] { sqlite3_reset(stmt); });
     const int visible = sqlite3_column_count(stmt) - t.tieKeyColumns;
     for (int c = 0; c < visible; ++c) {
         m_columns << QString::fromUtf8(sqlite3_column_name(stmt, c));

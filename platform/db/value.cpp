@@ -84,8 +84,12 @@ QString Value::toText() const
         return QString::number(std::get<std::int64_t>(m_data));
     case Kind::Money:
         return std::get<Money>(m_data).toPlainText();
-    case Kind::Real:
-        return Money::fromDouble(std::get<double>(m_data)).toPlainText();
+    case Kind::Real: {
+        // Shown as money where it is one; a larger figure still shows, never wrapped.
+        const double d = std::get<double>(m_data);
+        const std::optional<Money> m = Money::tryFromDouble(d);
+        return m ? m->toPlainText() : QString::number(d, 'g', 15);
+    }
     case Kind::Text:
         return std::get<QString>(m_data);
     case Kind::Date:

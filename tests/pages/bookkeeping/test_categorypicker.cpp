@@ -204,6 +204,36 @@ TEST_F(CategoryPickerTest, TheIncomePageSearchesItsOwnCategories)
     EXPECT_EQ(entry.Label22->text(), u"700"_s);
 }
 
+TEST_F(CategoryPickerTest, NamesLikeNumbersAreFoundByNameAndQuickCodeOnBothPages)
+{
+    for (const char16_t* table : {u"s_fl_z", u"s_fl_s"})
+        db.exec(u"insert into "_s + QString::fromUtf16(table) +
+                u" (id, f_id, f_name, f_pinyin) values (20, 1, '2024', 'nd'), "
+                u"(21, 1, '12306', '12306')"_s);
+    struct Case
+    {
+        QString typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {u"20"_s, {u"2024"_s}},    {u"nd"_s, {u"2024"_s}},
+        {u"4n"_s, {u"2024"_s}},                      // across the end of the name and the code
+        {u"0612"_s, {u"12306"_s}}, {u"24612"_s, {}}, // the name and the code added up as numbers
+    };
+    for (const bool income : {false, true}) {
+        EntryPage& entry = open(income);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(((income ? u"income: "_s : u"expense: "_s) + c.typed).toStdString());
+            entry.Edit1->setText(u"x"_s);
+            picker().hide();
+            entry.Edit1->clear();
+            type(entry.Edit1, c.typed);
+            EXPECT_EQ(names(picker().DBGridEh2), sorted(c.found));
+        }
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(CategoryPickerTest, AddHidesTheOpenListAndEmptiesTheInput)
 {
     EntryPage& entry = open();

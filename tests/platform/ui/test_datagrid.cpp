@@ -183,10 +183,13 @@ TEST_F(Grids, MoneyShowsInTheSystemCurrencyFormatOrTheColumnsPattern)
         std::int64_t units;
         QString shown;
     };
+    // Dropped decimals round half away from zero (1.235, -0.995), never truncate.
     const Case cases[] = {
         {QString(), 5000, u"¥0.50"_s},           {QString(), 12345000, u"¥1,234.50"_s},
         {QString(), -800000, u"¥-80.00"_s},      {u"￥#.00"_s, 5000, u"￥.50"_s},
         {u"￥#.00"_s, 12345000, u"￥1234.50"_s}, {u"#,##0.00"_s, 0, u"0.00"_s},
+        {QString(), 12350, u"¥1.24"_s},          {QString(), -9950, u"¥-1.00"_s},
+        {u"￥#.00"_s, 12350, u"￥1.24"_s},       {u"￥#.00"_s, -9950, u"￥-1.00"_s},
     };
     openRecords();
     for (const Case& c : cases) {
@@ -217,8 +220,9 @@ TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
         std::int64_t storedUnits;
     };
     const Case cases[] = {
-        {u"abc"_s, 1000},  {u"1e3"_s, 1000},    {u"12.3.4"_s, 1000},
-        {QString(), 1000}, {u"12.5"_s, 125000}, {u"-3"_s, -30000},
+        {u"abc"_s, 1000},      {u"1e3"_s, 1000},    {u"12.3.4"_s, 1000},
+        {QString(), 1000},     {u"12.5"_s, 125000}, {u"-3"_s, -30000},
+        {u"1,234.50"_s, 1000}, {u"$12"_s, 1000},    {u"100000000000"_s, 1000},
     };
     openRecords();
     showGrid(DataGrid::Mode::Editable);
