@@ -3,6 +3,8 @@ add_library(vormel_common INTERFACE)
 target_compile_features(vormel_common INTERFACE cxx_std_20)
 target_compile_options(vormel_common INTERFACE -Wall -Wextra -Werror)
 target_compile_definitions(vormel_common INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
   QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

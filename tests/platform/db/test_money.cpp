@@ -280,10 +280,11 @@ namespace {
 void insertUnchecked(TestDb& db, const QString& amountSql)
 {
     sqlite3* handle = db.connection().handle();
-    const QByteArray sql =
-        ("pragma ignore_check_constraints = 1; insert into s_shouru (s_jine, s_date) values (" +
-         amountSql + ", '2024-03-05'); pragma ignore_check_constraints = 0;")
-            .toUtf8();
+    const QString statement =
+        QStringLiteral("pragma ignore_check_constraints = 1; insert into s_shouru (s_jine, s_date) "
+                       "values (%1, '2024-03-05'); pragma ignore_check_constraints = 0;")
+            .arg(amountSql);
+    const QByteArray sql = statement.toUtf8();
     ASSERT_EQ(sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(handle);
 }
