@@ -15,33 +15,43 @@ const QStringList orphanCleanup = {
 };
 
 // The two pages reset the same eleven columns; z_zhuangzhang is rewritten by the net step.
-const QString homeReset = QStringLiteral(
-    "UPDATE s_zhanghu SET z_shouru=0 , "
-    "z_zhichu=0,z_jiechu=0,z_jieru=0,z_huanr=0,z_huanc=0,z_zhuanr=0,z_huan=0,z_zhuanc=0,z_jie=0,z_yue=0");
-const QString accountReset = QStringLiteral(
-    "UPDATE s_zhanghu SET z_shouru=0 , "
-    "z_zhichu=0,z_jiechu=0,z_jieru=0,z_huanr=0,z_huanc=0,z_zhuanr=0,z_huan=0,z_jie=0,z_yue=0,z_zhuanc=0");
+const QString homeReset = QStringLiteral("UPDATE s_zhanghu SET z_shouru=0 , "
+                                         "z_zhichu=0,z_jiechu=0,z_jieru=0,z_huanr=0,z_huanc=0,z_"
+                                         "zhuanr=0,z_huan=0,z_zhuanc=0,z_jie=0,z_yue=0");
+const QString accountReset = QStringLiteral("UPDATE s_zhanghu SET z_shouru=0 , "
+                                            "z_zhichu=0,z_jiechu=0,z_jieru=0,z_huanr=0,z_huanc=0,z_"
+                                            "zhuanr=0,z_huan=0,z_jie=0,z_yue=0,z_zhuanc=0");
 
 const QStringList sums = {
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_shouru ON  s_shouru.s_zhanghuid=s_zhanghu.id SET z_shouru = "
-                   "DSum(\"s_jine\",\"s_shouru\",\"s_zhanghuid=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_zhichu ON  s_zhichu.s_zhanghuid=s_zhanghu.id SET z_zhichu = "
-                   "DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_jie_c ON  s_jie_c.z_id=s_zhanghu.id SET z_jiechu = "
-                   "DSum(\"j_chuMoney\",\"s_jie_c\",\"z_id=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_jie_r ON  s_jie_r.z_id=s_zhanghu.id SET z_jieru = "
-                   "DSum(\"j_chuMoney\",\"s_jie_r\",\"z_id=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_jie_c_h ON  s_jie_c_h.h_zid=s_zhanghu.id SET z_huanc = "
-                   "DSum(\"h_jine\",\"s_jie_c_h\",\"h_zid=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_jie_r_h ON  s_jie_r_h.h_zid=s_zhanghu.id SET z_huanr = "
-                   "DSum(\"h_jine\",\"s_jie_r_h\",\"h_zid=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_zhanghuzz ON  s_zhanghuzz.zh1=s_zhanghu.id SET z_zhuanc = "
-                   "DSum(\"zxmoney\",\"s_zhanghuzz\",\"zh1=\"&s_zhanghu.id)"),
-    QStringLiteral("UPDATE s_zhanghu INNER JOIN s_zhanghuzz ON  s_zhanghuzz.zh2=s_zhanghu.id SET z_zhuanr = "
-                   "DSum(\"zxmoney\",\"s_zhanghuzz\",\"zh2=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_shouru ON  s_shouru.s_zhanghuid=s_zhanghu.id SET z_shouru = "
+        "DSum(\"s_jine\",\"s_shouru\",\"s_zhanghuid=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_zhichu ON  s_zhichu.s_zhanghuid=s_zhanghu.id SET z_zhichu = "
+        "DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_jie_c ON  s_jie_c.z_id=s_zhanghu.id SET z_jiechu = "
+        "DSum(\"j_chuMoney\",\"s_jie_c\",\"z_id=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_jie_r ON  s_jie_r.z_id=s_zhanghu.id SET z_jieru = "
+        "DSum(\"j_chuMoney\",\"s_jie_r\",\"z_id=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_jie_c_h ON  s_jie_c_h.h_zid=s_zhanghu.id SET z_huanc = "
+        "DSum(\"h_jine\",\"s_jie_c_h\",\"h_zid=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_jie_r_h ON  s_jie_r_h.h_zid=s_zhanghu.id SET z_huanr = "
+        "DSum(\"h_jine\",\"s_jie_r_h\",\"h_zid=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_zhanghuzz ON  s_zhanghuzz.zh1=s_zhanghu.id SET z_zhuanc = "
+        "DSum(\"zxmoney\",\"s_zhanghuzz\",\"zh1=\"&s_zhanghu.id)"),
+    QStringLiteral(
+        "UPDATE s_zhanghu INNER JOIN s_zhanghuzz ON  s_zhanghuzz.zh2=s_zhanghu.id SET z_zhuanr = "
+        "DSum(\"zxmoney\",\"s_zhanghuzz\",\"zh2=\"&s_zhanghu.id)"),
     // The net columns first: the balance is built from them.
-    QStringLiteral("UPDATE s_zhanghu SET z_jie=z_jieru-z_jiechu,z_huan=z_huanc-z_huanr,z_zhuangzhang=z_zhuanr-z_zhuanc"),
-    QStringLiteral("UPDATE s_zhanghu SET z_yue=z_zero+z_shouru-z_zhichu+z_jie+z_huan+z_zhuangzhang"),
+    QStringLiteral("UPDATE s_zhanghu SET "
+                   "z_jie=z_jieru-z_jiechu,z_huan=z_huanc-z_huanr,z_zhuangzhang=z_zhuanr-z_zhuanc"),
+    QStringLiteral(
+        "UPDATE s_zhanghu SET z_yue=z_zero+z_shouru-z_zhichu+z_jie+z_huan+z_zhuangzhang"),
 };
 } // namespace
 

@@ -157,12 +157,12 @@ void registerJetOperators(sqlite3* db)
                                   {"jet_mod", 2, integerDivisionFn<true>},
                                   {"jet_chain", -1, chainFn}};
     for (const Operator& op : operators) {
-        const int rc = sqlite3_create_function_v2(db, op.name, op.argc,
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  op.fn, nullptr, nullptr, nullptr);
+        const int rc =
+            sqlite3_create_function_v2(db, op.name, op.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       nullptr, op.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("无法注册数据库函数 %1：%2")
-                              .arg(QString::fromLatin1(op.name),
-                                   QString::fromUtf8(sqlite3_errmsg(db))));
+            throw DbError(
+                QStringLiteral("无法注册数据库函数 %1：%2")
+                    .arg(QString::fromLatin1(op.name), QString::fromUtf8(sqlite3_errmsg(db))));
     }
 }

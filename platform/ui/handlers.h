@@ -19,8 +19,7 @@ public:
 // callback wrapped by hand) so it behaves as under notify().
 void reportUncaught(const std::exception_ptr& error);
 
-template <class Handler>
-void runHandler(Handler&& handler)
+template <class Handler> void runHandler(Handler&& handler)
 {
     try {
         std::forward<Handler>(handler)();
@@ -30,8 +29,7 @@ void runHandler(Handler&& handler)
 }
 
 // A guarded block: errors inside it are dropped without a message.
-template <class Block>
-void dropErrors(Block&& block)
+template <class Block> void dropErrors(Block&& block)
 {
     try {
         std::forward<Block>(block)();

@@ -1,8 +1,8 @@
 #include "apptest.h"
 
 #include "loginform.h"
-#include "ui/handlers.h"
 #include "ui/clickarea.h"
+#include "ui/handlers.h"
 
 #include <QScopeGuard>
 #include <QTest>

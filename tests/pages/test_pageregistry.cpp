@@ -1,7 +1,7 @@
 #include "pageregistry.h"
 
-#include "programtest.h"
 #include "platform/ui/printers.h"
+#include "programtest.h"
 
 #include <QtTest/QTest>
 

@@ -1,7 +1,7 @@
 #include "bookkeeping/entrypage.h"
 
-#include "programtest.h"
 #include "platform/ui/printers.h"
+#include "programtest.h"
 
 #include <QtTest/QTest>
 

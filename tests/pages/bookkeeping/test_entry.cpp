@@ -1,8 +1,8 @@
 #include "bookkeeping/entrypage.h"
 
-#include "programtest.h"
 #include "gridtext.h"
 #include "platform/ui/printers.h"
+#include "programtest.h"
 #include "qtwarnings.h"
 
 #include <QAbstractBarSeries>

@@ -1,8 +1,8 @@
 #include "bookkeeping/tlsbb.h"
 
-#include "programtest.h"
-#include "platform/ui/printers.h"
 #include "gridtext.h"
+#include "platform/ui/printers.h"
+#include "programtest.h"
 
 #include <QtTest/QTest>
 
