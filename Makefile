@@ -18,8 +18,11 @@ program-folder: build
 run: program-folder
 	cd $(BIN) && ./vormel
 
+# The whole suite, then the database layer's tests again under the sanitizers (about
+# three minutes more from a cold build on two cores).
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	$(MAKE) sanitize
 
 # The database layer's tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a folder of their own, and run there; any report fails the run.
