@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real program in an X server, logs in with the keyboard, clicks two
-# navigation buttons at their window coordinates and checks that the program is alive
-# and its window is drawn. Usage: run_e2e.sh BIN_DIR
+# Starts the real program in an X server, logs in with the keyboard, records an income
+# through the entry page with the mouse and the keyboard (增加, the category picked by
+# its quick code, the amount, 保存), checks the stored record with vormel-sql, clicks
+# another navigation button and checks that the program is alive and its window is
+# drawn. Usage: run_e2e.sh BIN_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -15,6 +17,12 @@ trap cleanup EXIT
 # The program folder: the program, a skin and a new database.
 cp "$bin/vormel" "$bin/pskinbag1.dll" "$work/"
 "$bin/vormel-mkdb" "$work/kdb.dll"
+sql() { "$bin/vormel-sql" "$work/kdb.dll" "$@"; }
+# A major income category with two minors, and an account to book on.
+sql "insert into s_fl_s (f_id, f_name) values (0, :n)" n=职业收入 > /dev/null
+sql "insert into s_fl_s (f_id, f_name, f_pinyin) values (1, :n, :p)" n=工资 p=gz > /dev/null
+sql "insert into s_fl_s (f_id, f_name, f_pinyin) values (1, :n, :p)" n=奖金 p=jj > /dev/null
+sql "insert into s_zhanghu (z_name) values (:n)" n=现金 > /dev/null
 
 # An X server on a free display.
 exec 3<> "$work/displayfd"
@@ -50,11 +58,27 @@ fi
 main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vormel家庭理财软件$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 echo "main window at $X,$Y size ${WIDTH}x$HEIGHT"
-# 日常记账 (left 178) and 账户管理 (left 372) in the navigation bar under the 58-pixel banner.
-for left in 178 372; do
-  xdotool mousemove $((X + left + 44)) $((Y + 58 + 16)) click 1
-  sleep 0.7
-done
+# Window coordinates: the navigation bar under the 58-pixel banner, the page below it
+# at 93; 日常记账 is at left 178, 账户管理 at left 372.
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.5}"; }
+click $((178 + 44)) $((58 + 16)) 1.5
+click 67 145            # 增加
+click 189 239           # the category input opens the picker
+xdotool type --delay 100 gz
+sleep 1
+click 140 335 0.7       # the one row left: 工资
+click 177 264 0.3       # the amount
+xdotool type --delay 100 12.5
+click 258 145 0         # 保存
+box=$(timeout 15 xdotool search --sync --onlyvisible --name '^系统提示' | head -n1)
+[ -n "$box" ] || { echo "no message after 保存"; exit 1; }
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+stored=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_shouru" | tail -n +2)
+echo "stored: $stored"
+[ "$stored" = "$(printf '12.5\t2\t1\t%s' "$(date +%F)")" ] || { echo "the record was not stored as typed"; exit 1; }
+click $((372 + 44)) $((58 + 16)) 0.7
 
 kill -0 "$prog" || { echo "the program died"; cat "$work/vormel.log"; exit 1; }
 "$bin/vormel-screencheck" "$X" "$Y" "$WIDTH" "$HEIGHT"
