@@ -5,6 +5,7 @@
 #include "db/query.h"
 
 #include <QDate>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -36,6 +37,20 @@ private:
 // Overwrites the first page of an index of `databaseFile` with bytes no b-tree page
 // starts with, as a disk fault would. Rows read by their key are still found.
 void damageIndex(const QString& databaseFile, const QString& indexName);
+
+// Runs a block with the working directory set to `dir`, as the program resolves kdb.dll
+// there.
+class InFolder final
+{
+public:
+    explicit InFolder(const QString& dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~InFolder() { QDir::setCurrent(m_old); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString m_old;
+};
 
 // Fixture base for tests that want a database.
 class DbTest : public ::testing::Test

@@ -13,17 +13,6 @@
 
 namespace {
 
-// Runs a block with the working directory set to `dir`, as the program resolves kdb.dll there.
-class InFolder
-{
-public:
-    explicit InFolder(const QString& dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~InFolder() { QDir::setCurrent(m_old); }
-
-private:
-    QString m_old;
-};
-
 TEST(DataModule, OpensTheDatabaseInTheWorkingFolderAndReadsTheSkin)
 {
     QTemporaryDir dir;

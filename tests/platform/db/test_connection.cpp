@@ -35,17 +35,6 @@ DbError errorOf(const std::function<void()>& block)
     return DbError(QString());
 }
 
-// Runs a block with the working directory set to `dir`.
-class InFolder
-{
-public:
-    explicit InFolder(const QString& dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~InFolder() { QDir::setCurrent(m_old); }
-
-private:
-    QString m_old;
-};
-
 TEST(DbErrorText, ErrorsAUserCanMeetAreSaidInChineseWithTheEngineMessageKept)
 {
     struct Case
