@@ -159,8 +159,6 @@ std::vector<Statement> entryStatements(const EntryKind& kind)
                                  "{view} where  s_date=:d"),
                   kind),
          {{QStringLiteral("d"), today}}},
-        // The list's RecordSet reads the columns of its table after every open.
-        {entrySql(QStringLiteral("pragma table_info([{view}])"), kind), {}},
     };
 }
 
@@ -181,15 +179,12 @@ std::vector<Statement> reportStatements(const QDate& firstDay)
         {QStringLiteral("select s_date as x_d,sum(s_a) as a ,sum(s_b) as b from s_ls group by "
                         "s_date order by s_date"),
          {}},
-        {QStringLiteral("pragma table_info([s_ls])"), {}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
                         "账户,s_other as 备注 from v_zhichu where s_date=:s_date "),
          {{QStringLiteral("s_date"), day}}},
-        {QStringLiteral("pragma table_info([v_zhichu])"), {}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
                         "账户,s_other as 备注 from v_shouru where s_date=:s_date"),
          {{QStringLiteral("s_date"), day}}},
-        {QStringLiteral("pragma table_info([v_shouru])"), {}},
     };
 }
 
