@@ -1,7 +1,8 @@
-// vormel-pagebench [--max N] [--explain]: times the opening of four bookkeeping pages,
+// vormel-pagebench [--max N] [--explain]: times the opening of the program's pages,
 // offscreen with their real widgets, on demo books of 10,000, 100,000 and 1,000,000
 // records (up to N), with "today" pinned. The pages are the home dashboard Tf_main,
-// the income and expense entry pages Tsrjz and Tzcjz, and the flow report Tlsbb.
+// the income and expense entry pages Tsrjz and Tzcjz, the flow report Tlsbb, and every
+// page of the table that the files under bench/pages/ fill (pagebenchtable.h).
 //   layer: `{ Page page; page.create(); }` on Connection::shared(): construction with
 //     every widget, the creation (background, then FormCreate with its statements),
 //     and the destruction. No skin is installed, so the background is empty, and the
@@ -22,6 +23,7 @@
 #include "balances.h"
 #include "benchcommon.h"
 #include "demogenerator.h"
+#include "pagebenchtable.h"
 #include "schema.h"
 
 #include "bookkeeping/entrypage.h"
@@ -107,17 +109,6 @@ double columnSum(const Rows& rows, size_t column)
 }
 
 // ---- the pages' statements, as their creation runs them (for --explain) --------------
-
-struct Statement
-{
-    Statement(QString jetText, QHash<QString, Value> bound = {}, QByteArray nativeText = {})
-        : jet(std::move(jetText)), parameters(std::move(bound)), native(std::move(nativeText))
-    {
-    }
-    QString jet;
-    QHash<QString, Value> parameters;
-    QByteArray native; // when set, what runs in place of `jet`, straight on SQLite
-};
 
 QString entrySql(const QString& pattern, const EntryKind& kind)
 {
@@ -606,6 +597,33 @@ template <class PageType> double timeCreate(int runs, const std::function<void()
         });
 }
 
+// A page from the table (bench/pages/): its opening, its statements through Query and
+// its floor.
+void benchTablePage(const PageBench& page, std::int64_t size, int runs, bool withExplain,
+                    RawDb& raw, std::vector<Row>& rows)
+{
+    qtMessages().page = QString::fromStdString(page.name);
+    const std::function<void()> floor = page.floor(raw);
+    const std::function<void()> before = [&] {
+        settle();
+        if (page.before)
+            page.before();
+    };
+    const double layer = timeMedian(runs, page.open, before);
+    const double hand = timeMedian(runs, floor, page.before);
+    rows.push_back({size, page.title, "ms", layer, hand});
+    const std::vector<Statement> statements = page.statements();
+    rows.push_back({size, page.name + " statements", "ms",
+                    timeStatementsTogether(statements, page.before, runs), hand});
+    if (withExplain) {
+        std::printf("\n## %s: where the time goes (medians of %d runs)\n", page.name.c_str(), runs);
+        printPart(layer, "the whole opening, as in the table");
+        const auto timed = timeStatements(statements, page.before, runs);
+        printStatementsPart(timed, hand);
+        printStatements(page.name.c_str(), timed, runs);
+    }
+}
+
 void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
 {
     QTemporaryDir dir;
@@ -794,6 +812,8 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             explainFloor("Tlsbb", floor.statements(), raw);
         }
     }
+    for (const PageBench& page : pageBenches())
+        benchTablePage(page, size, runs, withExplain, raw, rows);
     if (withExplain)
         std::printf("\n");
     if (warnings == 0)
