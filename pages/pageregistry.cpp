@@ -3,6 +3,8 @@
 #include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
+#include "categories/categoryeditor.h"
+#include "categories/tflbb.h"
 #include "pagefaces.h"
 
 namespace {
@@ -69,6 +71,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tsrfl:
+        return new Tsrfl(parent);
+    case PageClass::Tzcfl:
+        return new Tzcfl(parent);
+    case PageClass::Tflbb:
+        return new Tflbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -59,6 +59,8 @@ bool GridEditor::save()
 // The batch writes in one transaction and rolls back whole when a row is refused.
 bool GridEditor::write(const QString& failedText)
 {
+    if (m_policy.dropUntouchedNewRows)
+        dropUntouchedNewRows();
     try {
         records().applyBatch();
     } catch (const DbError&) {
@@ -70,6 +72,29 @@ bool GridEditor::write(const QString& failedText)
     }
     if (m_policy.reloadAfterSave)
         reload();
+    return true;
+}
+
+void GridEditor::dropUntouchedNewRows()
+{
+    for (int row = records().rowCount() - 1; row >= 0; --row)
+        if (isUntouchedNewRow(row))
+            m_grid.removeRow(row);
+}
+
+// Hidden columns do not count: a page may fill a carried id (a parent) on its own.
+bool GridEditor::isUntouchedNewRow(int row) const
+{
+    if (records().rowState(row) != RecordSet::RowState::Appended)
+        return false;
+    const RecordSetModel* model = m_grid.gridModel();
+    for (const GridColumn& column : model->columns()) {
+        if (column.hidden || column.field.isEmpty())
+            continue;
+        const int field = records().columnIndex(column.field);
+        if (field >= 0 && !records().value(row, field).isNull())
+            return false;
+    }
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
         // (so the refused changes are gone); otherwise the list stays as it is.
         bool reloadAfterSave = false;
         bool reloadAfterFailure = false;
+        // A new row with nothing in any shown column (the empty row a list offers for
+        // typing) is dropped before a write instead of being written as a blank row.
+        bool dropUntouchedNewRows = false;
     };
 
     GridEditor(DataGrid& grid, Policy policy, QObject* parent = nullptr);
@@ -65,6 +68,8 @@ private:
     };
 
     bool write(const QString& failedText);
+    void dropUntouchedNewRows();
+    bool isUntouchedNewRow(int row) const;
     void reload();
     void showCurrentRow();
     void takeInput(const Binding& binding);

@@ -22,6 +22,18 @@ void MasterDetailLink::bindParameter(const QString& parameter, const QString& ma
     m_parameters.emplace_back(parameter, masterField);
 }
 
+void MasterDetailLink::bindParameters(std::function<QHash<QString, Value>()> source)
+{
+    m_parameterSources.push_back(std::move(source));
+}
+
+void MasterDetailLink::setDetailStatement(RecordSet& detail, const QString& jetSelect)
+{
+    for (Detail& d : m_details)
+        if (d.records == &detail)
+            d.jetSelect = jetSelect;
+}
+
 void MasterDetailLink::followEmptyMaster()
 {
     if (m_master.records().rowCount() == 0)
@@ -46,6 +58,8 @@ void MasterDetailLink::follow(int masterRow)
 QHash<QString, Value> MasterDetailLink::parametersOf(int masterRow) const
 {
     QHash<QString, Value> parameters;
+    for (const auto& source : m_parameterSources)
+        parameters.insert(source());
     for (const auto& [parameter, field] : m_parameters)
         parameters.insert(parameter, m_master.records().value(masterRow, field));
     return parameters;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class DataGrid;
@@ -33,6 +34,11 @@ public:
     void addDetail(RecordSet& detail, const QString& jetSelect);
     // The statements' parameter `parameter` takes the master row's value of `masterField`.
     void bindParameter(const QString& parameter, const QString& masterField);
+    // Parameters that do not come from the master row (a report's date range), asked for
+    // afresh at every load, so a detail always reads them as they are at that moment.
+    void bindParameters(std::function<QHash<QString, Value>()> source);
+    // The statement a detail is opened on from its next load (a report switching views).
+    void setDetailStatement(RecordSet& detail, const QString& jetSelect);
 
     // Loads the details of a master row; a row out of range empties them.
     void follow(int masterRow);
@@ -53,4 +59,5 @@ private:
     OnError m_onError;
     std::vector<Detail> m_details;
     std::vector<std::pair<QString, QString>> m_parameters; // parameter, master field
+    std::vector<std::function<QHash<QString, Value>()>> m_parameterSources;
 };

@@ -208,6 +208,50 @@ TEST_F(Editing, DeleteMayWaitForTheSaveOrAskItsOwnQuestion)
     EXPECT_EQ(scripted.messageTexts().size(), 1);
 }
 
+TEST_F(Editing, UntouchedNewRowsAreDroppedBeforeTheWriteWhenThePageAsks)
+{
+    struct Case
+    {
+        const char* what;
+        bool drop;
+        QStringList stored;
+        QStringList shown;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"dropped",
+         true,
+         {u"现金"_s, u"工商银行"_s, u"支付宝"_s},
+         {u"现金"_s, u"工商银行"_s, u"支付宝"_s},
+         {u"是否确定保存数据？"_s, u"保存成功"_s}},
+        {"written as blank rows",
+         false,
+         {u"现金"_s, u"工商银行"_s, u"<null>"_s, u"支付宝"_s, u"<null>"_s},
+         {u"现金"_s, u"工商银行"_s, u""_s, u"支付宝"_s, u""_s},
+         {u"是否确定保存数据？"_s, u"保存成功"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted.clearRecords();
+        db.exec(u"delete from s_zhanghu where id > 2"_s);
+        accounts.reopen();
+        GridEditor& flow = editor({.dropUntouchedNewRows = c.drop});
+        flow.add();
+        rename(flow.add(), u"支付宝"_s);
+        // A column the grid does not show, filled by the page, leaves a row untouched.
+        accounts.setValue(flow.add(), u"z_shouru"_s, Value(Money::fromInt(5)));
+
+        flow.save();
+
+        EXPECT_EQ(storedNames(), c.stored);
+        QStringList shown;
+        for (int row = 0; row < accounts.rowCount(); ++row)
+            shown << grid.cellText(row, 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(scripted.messageTexts(), c.messages);
+    }
+}
+
 TEST_F(Editing, ABoundInputShowsAndEditsTheCurrentRow)
 {
     GridEditor& flow = editor();

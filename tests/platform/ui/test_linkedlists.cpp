@@ -104,4 +104,30 @@ TEST_F(Linked, AFailureEmptiesTheDetailsAndIsDroppedOrShown)
     }
 }
 
+TEST_F(Linked, ParametersFromElsewhereAreReadAtEveryLoadAndTheStatementMayChange)
+{
+    db.exec(u"update s_zhichu set s_date = #2024-03-20# where s_other = '午餐'"_s);
+    QDate until(2024, 3, 15);
+    const auto linked = link(MasterDetailLink::OnError::Show,
+                             u"select s_other from s_zhichu where s_zhanghuid=:z and "
+                             u"s_date <= :until order by id"_s);
+    linked->bindParameters([&until] { return QHash<QString, Value>{{u"until"_s, until}}; });
+    accounts.open(u"select * from s_zhanghu order by id"_s);
+    EXPECT_EQ(notes(expenses), QStringList{u"早餐"_s});
+
+    until = QDate(2024, 3, 31);
+    master.setCurrentRow(1);
+    master.setCurrentRow(0);
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "read anew, not kept";
+
+    linked->setDetailStatement(expenses, u"select s_other from s_zhichu where s_zhanghuid=:z "
+                                         u"and s_date > :until order by id"_s);
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "only from the next load";
+    until = QDate(2024, 3, 16);
+    master.setCurrentRow(1);
+    master.setCurrentRow(0);
+    EXPECT_EQ(notes(expenses), QStringList{u"午餐"_s});
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
+}
+
 } // namespace
