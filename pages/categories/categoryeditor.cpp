@@ -64,7 +64,7 @@ Connection& connection()
 std::vector<GridColumn> majorColumns()
 {
     return {
-        {.field = u"id"_s, .kind = ColumnKind::Int, .hidden = true},
+        {.field = u"id"_s, .width = 0, .kind = ColumnKind::Int, .hidden = true},
         {.field = u"f_name"_s, .title = u"项目大类"_s, .width = 220},
     };
 }
@@ -72,8 +72,8 @@ std::vector<GridColumn> majorColumns()
 std::vector<GridColumn> minorColumns()
 {
     return {
-        {.field = u"id"_s, .kind = ColumnKind::Int, .hidden = true},
-        {.field = u"f_id"_s, .kind = ColumnKind::Int, .hidden = true},
+        {.field = u"id"_s, .width = 0, .kind = ColumnKind::Int, .hidden = true},
+        {.field = u"f_id"_s, .width = 0, .kind = ColumnKind::Int, .hidden = true},
         {.field = u"f_name"_s, .title = u"项目小类"_s, .width = 227},
         {.field = u"f_pinyin"_s, .title = u"快速代码"_s, .width = 238},
     };
@@ -159,7 +159,12 @@ void CategoryEditor::createChart()
     DBChart1->setGeometry(QRect(m_kind.chartPosition, QSize(260, 425)));
     DBChart1->setKind(Chart::Kind::HorizontalBar);
     DBChart1->setSeries(0, u"Series1"_s, SkyBlue);
-    DBChart1->setStyle({.marks = true, .headroom = 0.25, .legend = false});
+    DBChart1->setStyle({.marks = true,
+                        .valuePixelSize = 9,
+                        .valueAngle = -90,
+                        .headroom = 0.3,
+                        .valueFormat = u"%.0f"_s,
+                        .legend = false});
 }
 
 // The sibling tabs top to bottom: the other category editor and the category report.
