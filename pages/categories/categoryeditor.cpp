@@ -159,12 +159,8 @@ void CategoryEditor::createChart()
     DBChart1->setGeometry(QRect(m_kind.chartPosition, QSize(260, 425)));
     DBChart1->setKind(Chart::Kind::HorizontalBar);
     DBChart1->setSeries(0, u"Series1"_s, SkyBlue);
-    DBChart1->setStyle({.marks = true,
-                        .valuePixelSize = 9,
-                        .valueAngle = -90,
-                        .headroom = 0.3,
-                        .valueFormat = u"%.0f"_s,
-                        .legend = false});
+    DBChart1->setStyle(
+        {.marks = true, .valuePixelSize = 9, .valueAngle = -90, .headroom = 0.3, .legend = false});
 }
 
 // The sibling tabs top to bottom: the other category editor and the category report.
