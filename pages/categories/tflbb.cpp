@@ -148,11 +148,23 @@ void Tflbb::FormCreate()
     Button44Click();
 }
 
-// Errors reach the standard error box; the lists then keep what they showed.
+// Errors reach the standard error box; the lists then keep what they showed, and the
+// lists below go on reading the view they were showing.
 void Tflbb::Button44Click()
 {
-    m_view = RadioButton3->isChecked() ? IncomeView : ExpenseView;
+    const QString shown = m_view;
+    useView(RadioButton3->isChecked() ? IncomeView : ExpenseView);
+    try {
+        m_majorTotals.open(sql(MajorTotalsSql), m_range.parameters());
+    } catch (...) {
+        useView(shown);
+        throw;
+    }
+}
+
+void Tflbb::useView(const QString& view)
+{
+    m_view = view;
     m_minorsOfMajor->setDetailStatement(m_minorTotals, sql(MinorTotalsSql));
     m_recordsOfMinor->setDetailStatement(m_records, sql(RecordsSql));
-    m_majorTotals.open(sql(MajorTotalsSql), m_range.parameters());
 }

@@ -48,6 +48,8 @@ private:
     void linkLists();
     void createSideTabs();
     QString sql(QStringView pattern) const;
+    // The view the lists read from their next load on.
+    void useView(const QString& view);
 
     RecordSet m_majorTotals;
     RecordSet m_minorTotals;

@@ -194,6 +194,9 @@ TEST_F(CategoryReport, AQueryThatFailsShowsTheErrorAndTheListsStay)
     EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
     EXPECT_TRUE(ui.messages()[0].text.contains(u"v_shouru"_s));
     EXPECT_EQ(lines(report.DBGridEh13), majors);
+    EXPECT_EQ(report.view(), u"v_zhichu"_s);
+    clickRow(report.DBGridEh13, u"交通"_s);
+    EXPECT_EQ(lines(report.DBGridEh14), QStringList{u"公交|¥2.00"_s}) << "still the expenses";
 }
 
 TEST_F(CategoryReport, ListsBelowThatCannotLoadStayEmptyWithoutAMessage)
