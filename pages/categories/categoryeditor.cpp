@@ -180,10 +180,13 @@ void CategoryEditor::FormCreate()
     DBChart1->bindSeries(0, chart, sql(ChartSql), u"xxname"_s, u"jine"_s);
 }
 
-// Opening makes the first major current, which loads its minors.
+// Opening makes the first major current, which loads its minors; without any major
+// there is no current one, and no minors of a major that is gone stay in view.
 void CategoryEditor::openMajors()
 {
     m_majors.open(sql(MajorsSql));
+    if (m_majors.rowCount() == 0)
+        ADOQuery1AfterScroll();
 }
 
 void CategoryEditor::readCurrentMajorId()

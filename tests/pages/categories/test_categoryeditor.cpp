@@ -503,6 +503,20 @@ TEST_F(CategoryEditorTest, DeletingAMinorAsksDeletesAndListsTheMinorsWithoutAnEm
     EXPECT_EQ(ui.messageTexts(), QStringList({u"是否确定删除？"_s, u"是否确定删除？"_s}));
 }
 
+TEST_F(CategoryEditorTest, DeletingTheLastMajorLeavesNoMinorsInView)
+{
+    db.exec(u"delete from s_fl_z where id in (4, 5)"_s);
+    CategoryEditor& editor = open();
+    answer(MessageResult::Ok);
+    editor.Button13Click();
+    EXPECT_TRUE(lines(editor.DBGridEh4).isEmpty());
+    EXPECT_TRUE(lines(editor.DBGridEh5).isEmpty());
+    EXPECT_TRUE(editor.currentMajorId().isNull());
+    editor.Button1Click();
+    EXPECT_TRUE(lines(editor.DBGridEh5).isEmpty());
+    EXPECT_EQ(stored(u"select count(*) from s_fl_z"_s), QStringList{u"0"_s});
+}
+
 TEST_F(CategoryEditorTest, WithoutAnyMajorTheMinorListShowsTheWholeTable)
 {
     db.exec(u"delete from s_fl_s"_s);
