@@ -82,10 +82,11 @@ CREATE TABLE s_shouru (
   s_zhanghuid INTEGER,
   s_date      DATE
 );
--- Covering indexes: the balance sums and the day and month figures read only these.
+-- Covering indexes: the balance sums, the day and month figures and the totals per
+-- category (the category editors' charts) read only these.
 CREATE INDEX s_shouru_account ON s_shouru (s_zhanghuid, s_jine);
 CREATE INDEX s_shouru_date ON s_shouru (s_date, s_jine);
-CREATE INDEX s_shouru_category ON s_shouru (f_fenleiid);
+CREATE INDEX s_shouru_category ON s_shouru (f_fenleiid, s_jine);
 CREATE INDEX s_shouru_member ON s_shouru (s_userid);
 
 CREATE TABLE s_zhichu (
@@ -100,7 +101,7 @@ CREATE TABLE s_zhichu (
 );
 CREATE INDEX s_zhichu_account ON s_zhichu (s_zhanghuid, s_jine);
 CREATE INDEX s_zhichu_date ON s_zhichu (s_date, s_jine);
-CREATE INDEX s_zhichu_category ON s_zhichu (f_fenleiid);
+CREATE INDEX s_zhichu_category ON s_zhichu (f_fenleiid, s_jine);
 CREATE INDEX s_zhichu_member ON s_zhichu (s_userid);
 
 CREATE TABLE s_zhanghuzz (
