@@ -194,6 +194,8 @@ TEST_F(CategoryEditorTest, ANewMinorGetsItsQuickCodeAndParentAndSavingStoresThem
         else
             typeIntoCell(editor.DBGridEh5, 2, MinorName, u"加班费"_s);
         EXPECT_EQ(editor.DBGridEh5->cellText(2, MinorCode), u"jbf"_s);
+        const Value parent = editor.DBGridEh5->records().value(2, u"f_id"_s);
+        EXPECT_EQ(parent.isNull(), !c.mouse) << "a press on the row gives it its parent";
         editor.Button1Click();
         typeIntoCell(editor.DBGridEh5, 3, MinorName, u"兼职"_s);
         EXPECT_EQ(editor.DBGridEh5->cellText(3, MinorCode), u"jz"_s);
