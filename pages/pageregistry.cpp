@@ -3,6 +3,9 @@
 #include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
+#include "family/tdcbb.h"
+#include "family/tjtcy.h"
+#include "family/trybb.h"
 #include "pagefaces.h"
 
 namespace {
@@ -69,6 +72,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tjtcy:
+        return new Tjtcy(parent);
+    case PageClass::Trybb:
+        return new Trybb(parent);
+    case PageClass::Tdcbb:
+        return new Tdcbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
