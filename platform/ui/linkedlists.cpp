@@ -14,12 +14,22 @@ MasterDetailLink::MasterDetailLink(DataGrid& master, OnError onError, QObject* p
 
 void MasterDetailLink::addDetail(RecordSet& detail, const QString& jetSelect)
 {
-    m_details.push_back({&detail, jetSelect});
+    m_details.push_back({&detail, [jetSelect] { return jetSelect; }});
+}
+
+void MasterDetailLink::addDetail(RecordSet& detail, std::function<QString()> jetSelect)
+{
+    m_details.push_back({&detail, std::move(jetSelect)});
 }
 
 void MasterDetailLink::bindParameter(const QString& parameter, const QString& masterField)
 {
     m_parameters.emplace_back(parameter, masterField);
+}
+
+void MasterDetailLink::bindParameter(const QString& parameter, std::function<Value()> value)
+{
+    m_readParameters.emplace_back(parameter, std::move(value));
 }
 
 void MasterDetailLink::followEmptyMaster()
@@ -48,6 +58,8 @@ QHash<QString, Value> MasterDetailLink::parametersOf(int masterRow) const
     QHash<QString, Value> parameters;
     for (const auto& [parameter, field] : m_parameters)
         parameters.insert(parameter, m_master.records().value(masterRow, field));
+    for (const auto& [parameter, read] : m_readParameters)
+        parameters.insert(parameter, read());
     return parameters;
 }
 
@@ -55,7 +67,7 @@ void MasterDetailLink::loadDetails(int masterRow)
 {
     const QHash<QString, Value> parameters = parametersOf(masterRow);
     for (const Detail& detail : m_details)
-        detail.records->open(detail.jetSelect, parameters);
+        detail.records->open(detail.jetSelect(), parameters);
 }
 
 void MasterDetailLink::emptyDetails()

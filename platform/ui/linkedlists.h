@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class DataGrid;
@@ -33,6 +34,11 @@ public:
     void addDetail(RecordSet& detail, const QString& jetSelect);
     // The statements' parameter `parameter` takes the master row's value of `masterField`.
     void bindParameter(const QString& parameter, const QString& masterField);
+    // A detail whose statement is chosen anew at each load, and a parameter read anew at
+    // each load: for details that follow another control of the page (a member filter)
+    // as it stands when the master row changes.
+    void addDetail(RecordSet& detail, std::function<QString()> jetSelect);
+    void bindParameter(const QString& parameter, std::function<Value()> value);
 
     // Loads the details of a master row; a row out of range empties them.
     void follow(int masterRow);
@@ -41,7 +47,7 @@ private:
     struct Detail
     {
         RecordSet* records;
-        QString jetSelect;
+        std::function<QString()> jetSelect;
     };
 
     QHash<QString, Value> parametersOf(int masterRow) const;
@@ -53,4 +59,5 @@ private:
     OnError m_onError;
     std::vector<Detail> m_details;
     std::vector<std::pair<QString, QString>> m_parameters; // parameter, master field
+    std::vector<std::pair<QString, std::function<Value()>>> m_readParameters;
 };

@@ -105,3 +105,32 @@ TEST_F(Linked, AFailureEmptiesTheDetailsAndIsDroppedOrShown)
 }
 
 } // namespace
+
+namespace {
+
+// A statement and a parameter read when the master row changes, not when they were
+// given: the detail follows another control of the page as it stands at that moment.
+TEST_F(Linked, AChosenStatementAndAReadParameterAreTakenAtEachLoad)
+{
+    QString note; // empty: every expense of the account
+    MasterDetailLink follow(master, MasterDetailLink::OnError::Show);
+    follow.addDetail(expenses, [&note] {
+        return note.isEmpty()
+                   ? u"select s_other from s_zhichu where s_zhanghuid=:z order by id"_s
+                   : u"select s_other from s_zhichu where s_zhanghuid=:z and s_other=:note"_s;
+    });
+    follow.bindParameter(u"z"_s, u"id"_s);
+    follow.bindParameter(u"note"_s, [&note] { return Value(note); });
+    accounts.open(u"select * from s_zhanghu order by id"_s);
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s}));
+
+    note = u"午餐"_s;
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "nothing reloads by itself";
+    master.setCurrentRow(1);
+    EXPECT_EQ(notes(expenses), QStringList());
+    master.setCurrentRow(0);
+    EXPECT_EQ(notes(expenses), QStringList{u"午餐"_s});
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
+}
+
+} // namespace
