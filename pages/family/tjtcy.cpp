@@ -81,13 +81,19 @@ void Tjtcy::createGrid()
 }
 
 // Income red and expense green, each bar with its value; no title, no legend, flat.
+// Two bars per member share a narrow chart, so the marks stand on end in a smaller
+// font, with room above the tallest bar for its mark.
 void Tjtcy::createChart()
 {
     DBChart1 = new Chart(this);
     DBChart1->setGeometry(35, 48, 259, 385);
     DBChart1->setSeries(0, u"收入"_s, Qt::red);
     DBChart1->setSeries(1, u"支出"_s, Qt::green);
-    DBChart1->setStyle({.marks = true, .headroom = 0.15, .valueFormat = u"%.10g"_s});
+    DBChart1->setStyle({.marks = true,
+                        .markPixelSize = 10,
+                        .markAngle = -90,
+                        .headroom = 0.3,
+                        .valueFormat = u"%.10g"_s});
 }
 
 void Tjtcy::createButtons()
