@@ -75,6 +75,11 @@ TEST_F(DailyReport, OpensOnEveryMemberFromTheFirstOfTheMonthToToday)
     EXPECT_EQ(records(daily.DBGridEh2), QStringList({u"工资|小王|¥100.00|现金|零花钱"_s}));
     EXPECT_EQ(records(daily.DBGridEh3),
               QStringList({u"餐费|"_s + motherName() + u"|¥12.50|现金|菜"_s}));
+
+    clickDay(1); // income only: no expense records
+    EXPECT_EQ(records(daily.DBGridEh2),
+              QStringList({u"工资|"_s + motherName() + u"|¥3,000.00|现金|工资"_s}));
+    EXPECT_TRUE(lines(daily.DBGridEh3).isEmpty());
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
