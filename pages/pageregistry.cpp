@@ -5,6 +5,9 @@
 #include "bookkeeping/tlsbb.h"
 #include "categories/categoryeditor.h"
 #include "categories/tflbb.h"
+#include "family/tdcbb.h"
+#include "family/tjtcy.h"
+#include "family/trybb.h"
 #include "pagefaces.h"
 
 namespace {
@@ -77,6 +80,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcfl(parent);
     case PageClass::Tflbb:
         return new Tflbb(parent);
+    case PageClass::Tjtcy:
+        return new Tjtcy(parent);
+    case PageClass::Trybb:
+        return new Trybb(parent);
+    case PageClass::Tdcbb:
+        return new Tdcbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -40,7 +40,6 @@ private:
     void createGrids();
     void linkDayRecords();
     void createSideTabs();
-    void fillScratchTable();
 
     RecordSet m_dayTotals;
     RecordSet m_incomeRecords;

@@ -125,11 +125,11 @@ void Tflbb::linkLists()
 {
     const auto range = [this] { return m_range.parameters(); };
     m_minorsOfMajor = new MasterDetailLink(*DBGridEh13, MasterDetailLink::OnError::Drop, this);
-    m_minorsOfMajor->addDetail(m_minorTotals, sql(MinorTotalsSql));
+    m_minorsOfMajor->addDetail(m_minorTotals, [this] { return sql(MinorTotalsSql); });
     m_minorsOfMajor->bindParameter(u"dfl"_s, u"项目大类"_s);
     m_minorsOfMajor->bindParameters(range);
     m_recordsOfMinor = new MasterDetailLink(*DBGridEh14, MasterDetailLink::OnError::Drop, this);
-    m_recordsOfMinor->addDetail(m_records, sql(RecordsSql));
+    m_recordsOfMinor->addDetail(m_records, [this] { return sql(RecordsSql); });
     m_recordsOfMinor->bindParameter(u"fid"_s, u"项目小类"_s);
     m_recordsOfMinor->bindParameters(range);
 }
@@ -162,9 +162,8 @@ void Tflbb::Button44Click()
     }
 }
 
+// The lists below read the view at their next load.
 void Tflbb::useView(const QString& view)
 {
     m_view = view;
-    m_minorsOfMajor->setDetailStatement(m_minorTotals, sql(MinorTotalsSql));
-    m_recordsOfMinor->setDetailStatement(m_records, sql(RecordsSql));
 }

@@ -217,6 +217,17 @@ void RecordSet::remove(int row)
     notify([row](RecordSetObserver* o) { o->rowRemoved(row); });
 }
 
+void RecordSet::forget(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    notify([row](RecordSetObserver* o) { o->rowAboutToBeRemoved(row); });
+    m_rows.erase(m_rows.begin() + row);
+    if (m_current >= rowCount())
+        m_current = rowCount() - 1;
+    notify([row](RecordSetObserver* o) { o->rowRemoved(row); });
+}
+
 bool RecordSet::hasPendingChanges() const
 {
     if (!m_deleted.empty())

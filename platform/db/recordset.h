@@ -88,6 +88,9 @@ public:
     int append();
     // Marks the row deleted; it disappears from the rows at once.
     void remove(int row);
+    // Drops a row that went from the table by a statement of its own: it disappears from
+    // the rows without a pending delete, and the other rows keep their pending changes.
+    void forget(int row);
 
     int currentRow() const { return m_current; }
     void setCurrentRow(int row) { m_current = row; }

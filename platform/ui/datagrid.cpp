@@ -36,7 +36,10 @@ public:
         case ColumnKind::Text:
             break;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (m_grid->gridModel()->column(index.column()).inputMethodOff && editor)
+            editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

@@ -14,7 +14,12 @@ MasterDetailLink::MasterDetailLink(DataGrid& master, OnError onError, QObject* p
 
 void MasterDetailLink::addDetail(RecordSet& detail, const QString& jetSelect)
 {
-    m_details.push_back({&detail, jetSelect});
+    m_details.push_back({&detail, [jetSelect] { return jetSelect; }});
+}
+
+void MasterDetailLink::addDetail(RecordSet& detail, std::function<QString()> jetSelect)
+{
+    m_details.push_back({&detail, std::move(jetSelect)});
 }
 
 void MasterDetailLink::bindParameter(const QString& parameter, const QString& masterField)
@@ -25,13 +30,6 @@ void MasterDetailLink::bindParameter(const QString& parameter, const QString& ma
 void MasterDetailLink::bindParameters(std::function<QHash<QString, Value>()> source)
 {
     m_parameterSources.push_back(std::move(source));
-}
-
-void MasterDetailLink::setDetailStatement(RecordSet& detail, const QString& jetSelect)
-{
-    for (Detail& d : m_details)
-        if (d.records == &detail)
-            d.jetSelect = jetSelect;
 }
 
 void MasterDetailLink::followEmptyMaster()
@@ -69,7 +67,7 @@ void MasterDetailLink::loadDetails(int masterRow)
 {
     const QHash<QString, Value> parameters = parametersOf(masterRow);
     for (const Detail& detail : m_details)
-        detail.records->open(detail.jetSelect, parameters);
+        detail.records->open(detail.jetSelect(), parameters);
 }
 
 void MasterDetailLink::emptyDetails()

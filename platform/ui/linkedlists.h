@@ -34,11 +34,13 @@ public:
     void addDetail(RecordSet& detail, const QString& jetSelect);
     // The statements' parameter `parameter` takes the master row's value of `masterField`.
     void bindParameter(const QString& parameter, const QString& masterField);
-    // Parameters that do not come from the master row (a report's date range), asked for
-    // afresh at every load, so a detail always reads them as they are at that moment.
+    // A detail whose statement is chosen anew at each load (a report switching views, a
+    // filter deciding the statement's shape).
+    void addDetail(RecordSet& detail, std::function<QString()> jetSelect);
+    // Parameters that do not come from the master row (a report's date range, a member
+    // filter), asked for afresh at every load, so a detail always reads them as they are
+    // at that moment.
     void bindParameters(std::function<QHash<QString, Value>()> source);
-    // The statement a detail is opened on from its next load (a report switching views).
-    void setDetailStatement(RecordSet& detail, const QString& jetSelect);
 
     // Loads the details of a master row; a row out of range empties them.
     void follow(int masterRow);
@@ -47,7 +49,7 @@ private:
     struct Detail
     {
         RecordSet* records;
-        QString jetSelect;
+        std::function<QString()> jetSelect;
     };
 
     QHash<QString, Value> parametersOf(int masterRow) const;

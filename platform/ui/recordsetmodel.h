@@ -42,6 +42,9 @@ struct GridColumn
     QString footerText = {};
     bool readOnly = false;
     bool hidden = false; // carried for the page (an id, a parent id), never shown
+    // A text column typed half-width (a password): its editor switches the input method
+    // off, as money columns always do.
+    bool inputMethodOff = false;
 };
 
 // A table model over a RecordSet (not owned): one model row per RecordSet row, the

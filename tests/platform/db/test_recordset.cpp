@@ -105,6 +105,23 @@ TEST_F(Batch, ARefusedRowRollsBackTheWholeBatch)
     }
 }
 
+// A row deleted by a statement of its own leaves the list without a pending delete
+// (which the next batch would refuse as deleted elsewhere); other edits stay pending.
+TEST_F(Batch, AForgottenRowLeavesTheListWithoutAPendingDelete)
+{
+    list.setValue(0, QStringLiteral("f_name"), QStringLiteral("饮食"));
+    list.setCurrentRow(2);
+    db.exec(QStringLiteral("delete from s_fl_z where f_name='居住'"));
+    list.forget(2);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("饮食"), QStringLiteral("交通")}));
+    EXPECT_EQ(list.currentRow(), 1);
+    list.applyBatch();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("饮食"), QStringLiteral("交通")}));
+    list.cancelBatch();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("饮食"), QStringLiteral("交通")}))
+        << "a forgotten row does not come back";
+}
+
 TEST_F(Batch, CancelRestoresLoadedValues)
 {
     list.setValue(0, QStringLiteral("f_name"), QStringLiteral("改过"));

@@ -251,6 +251,23 @@ TEST_F(Grids, MoneyEditorsTypeWithoutTheInputMethodAndStartFromPlainNumbers)
         << "text columns keep the input method for Chinese";
 }
 
+// A text column typed half-width (a password) has the input method off in its editor,
+// and still stores what is typed as text.
+TEST_F(Grids, ATextColumnCanTypeWithoutTheInputMethod)
+{
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns[Note].inputMethodOff = true;
+    showGrid(DataGrid::Mode::Editable, std::move(columns));
+    auto* editor = qobject_cast<QLineEdit*>(openEditor(0, Note));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Normal) << "shown in plain text";
+
+    typeIntoCell(0, Note, u"abc123"_s);
+    EXPECT_EQ(records.value(0, u"s_other"_s), Value(u"abc123"_s));
+}
+
 TEST_F(Grids, ALookupColumnShowsTheNameAndItsDropDownStoresTheId)
 {
     openRecords();

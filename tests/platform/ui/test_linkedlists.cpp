@@ -104,7 +104,7 @@ TEST_F(Linked, AFailureEmptiesTheDetailsAndIsDroppedOrShown)
     }
 }
 
-TEST_F(Linked, ParametersFromElsewhereAreReadAtEveryLoadAndTheStatementMayChange)
+TEST_F(Linked, ParametersFromElsewhereAreReadAtEveryLoad)
 {
     db.exec(u"update s_zhichu set s_date = #2024-03-20# where s_other = '午餐'"_s);
     QDate until(2024, 3, 15);
@@ -119,12 +119,33 @@ TEST_F(Linked, ParametersFromElsewhereAreReadAtEveryLoadAndTheStatementMayChange
     master.setCurrentRow(1);
     master.setCurrentRow(0);
     EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "read anew, not kept";
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
+}
 
-    linked->setDetailStatement(expenses, u"select s_other from s_zhichu where s_zhanghuid=:z "
-                                         u"and s_date > :until order by id"_s);
-    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "only from the next load";
-    until = QDate(2024, 3, 16);
+} // namespace
+
+namespace {
+
+// A statement and a parameter read when the master row changes, not when they were
+// given: the detail follows another control of the page as it stands at that moment.
+TEST_F(Linked, AChosenStatementAndAReadParameterAreTakenAtEachLoad)
+{
+    QString note; // empty: every expense of the account
+    MasterDetailLink follow(master, MasterDetailLink::OnError::Show);
+    follow.addDetail(expenses, [&note] {
+        return note.isEmpty()
+                   ? u"select s_other from s_zhichu where s_zhanghuid=:z order by id"_s
+                   : u"select s_other from s_zhichu where s_zhanghuid=:z and s_other=:note"_s;
+    });
+    follow.bindParameter(u"z"_s, u"id"_s);
+    follow.bindParameters([&note] { return QHash<QString, Value>{{u"note"_s, Value(note)}}; });
+    accounts.open(u"select * from s_zhanghu order by id"_s);
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s}));
+
+    note = u"午餐"_s;
+    EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "nothing reloads by itself";
     master.setCurrentRow(1);
+    EXPECT_EQ(notes(expenses), QStringList());
     master.setCurrentRow(0);
     EXPECT_EQ(notes(expenses), QStringList{u"午餐"_s});
     EXPECT_TRUE(scripted.messageTexts().isEmpty());
