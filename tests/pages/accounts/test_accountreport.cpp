@@ -6,6 +6,8 @@
 #include "skinlibrary.h"
 #include "storedpictures.h"
 
+#include <QtTest/QTest>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
