@@ -30,7 +30,7 @@ GridColumn derivedMoney(const QString& field, const QString& title)
 std::vector<GridColumn> accountColumns()
 {
     return {
-        {.field = u"id"_s, .kind = ColumnKind::Int, .readOnly = true, .hidden = true},
+        {.field = u"id"_s, .width = 0, .kind = ColumnKind::Int, .readOnly = true, .hidden = true},
         {.field = u"z_name"_s,
          .title = u"账户名称"_s,
          .width = 90,
@@ -70,14 +70,17 @@ Tzhgl::Tzhgl(QWidget* parent)
     createSideTabs();
 }
 
-// Narrow charts: the account names and the marks stand in a small font.
+// Narrow charts with a bar or two per account: the account names and the marks stand
+// on end in a small font, with room above the tallest bar for its mark.
 void Tzhgl::createCharts()
 {
     const Chart::Style bars{.marks = true,
-                            .markPixelSize = 10,
+                            .markPixelSize = 9,
+                            .markAngle = -90,
                             .categoryPixelSize = 10,
+                            .categoryAngle = -90,
                             .valuePixelSize = 9,
-                            .headroom = 0.2,
+                            .headroom = 0.7,
                             .valueFormat = u"%.10g"_s,
                             .margin = 2};
     DBChart1 = newAccountChart(u"账户资金分布图"_s, QRect(35, 47, 259, 194), this);

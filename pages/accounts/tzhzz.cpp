@@ -25,7 +25,7 @@ const QString InflowSql =
 std::vector<GridColumn> transferColumns()
 {
     return {
-        {.field = u"id"_s, .kind = ColumnKind::Int, .readOnly = true, .hidden = true},
+        {.field = u"id"_s, .width = 0, .kind = ColumnKind::Int, .readOnly = true, .hidden = true},
         {.field = u"zh1"_s, .title = u"转出账户"_s, .width = 100, .kind = ColumnKind::Lookup},
         {.field = u"zh2"_s, .title = u"转入账户"_s, .width = 100, .kind = ColumnKind::Lookup},
         {.field = u"zXmoney"_s, .title = u"转账金额"_s, .width = 90, .kind = ColumnKind::Money},
