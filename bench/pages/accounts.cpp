@@ -2,7 +2,7 @@
 // and the account list with its two charts), account transfer (the transfers with their
 // account names and the two pies) and the account report (the account choice, this
 // month's expenses of all accounts, the four figures).
-#include "pagebenchtable.h"
+#include "../pagebenchtable.h"
 
 #include "accounts/tzhbb.h"
 #include "accounts/tzhgl.h"
@@ -10,8 +10,12 @@
 #include "balances.h"
 #include "core/clock.h"
 #include "db/connection.h"
+#include "db/dberror.h"
 
 #include <sqlite3.h>
+
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +24,35 @@ namespace {
 using bench::RawDb;
 using bench::Statement;
 
-// Runs prepared statements one after another.
+// Reads every row of a prepared statement as the other floors do (text as bytes,
+// anything else as a number), then resets it for its next run.
+void readAll(RawDb& raw, sqlite3_stmt* stmt)
+{
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<std::string> texts(static_cast<std::size_t>(columns));
+    [[maybe_unused]] double numbers = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                texts[std::size_t(c)].assign(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                    std::size_t(sqlite3_column_bytes(stmt, c)));
+            else
+                numbers += sqlite3_column_double(stmt, c);
+        }
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(raw.handle())));
+}
+
+// Runs prepared statements one after another, reading what they return.
 std::function<void()> runAll(RawDb& raw, std::vector<sqlite3_stmt*> statements)
 {
     return [&raw, statements] {
         for (sqlite3_stmt* s : statements)
-            raw.run(s);
+            readAll(raw, s);
     };
 }
 
