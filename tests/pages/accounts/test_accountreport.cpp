@@ -164,6 +164,26 @@ TEST_F(AccountReport, AnAccountCalledLikeTheAllEntryIsStillOneAccount)
     EXPECT_EQ(remarks(), (QStringList{u"乙"_s, u"甲"_s}));
 }
 
+// A failing statement reaches the standard error box and leaves the list closed, until a
+// later 查询 succeeds.
+TEST_F(AccountReport, AFailedQueryShowsTheErrorAndLeavesTheListEmpty)
+{
+    addAccount(1, u"现金"_s);
+    addExpense(1, u"2024-03-02"_s, 10, u"早餐"_s);
+    addRecord(u"s_shouru"_s, 1, u"2024-03-05"_s, 500, u"工资"_s);
+    open();
+    ASSERT_EQ(remarks(), QStringList{u"早餐"_s});
+    db.exec(u"drop view v_shouru"_s);
+    query(0, true);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(ui.messages()[0].text.contains(u"v_shouru"_s))
+        << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(page->DBGridEh1->gridModel()->rowCount(), 0);
+    query(0, false);
+    EXPECT_EQ(remarks(), QStringList{u"早餐"_s});
+}
+
 TEST_F(AccountReport, TheFiguresComeFromTheStoredBalancesAndDebtsOnce)
 {
     addAccount(1, u"现金"_s, Money::fromUnits(12345000)); // 1234.5
