@@ -5,6 +5,7 @@
 #include "skinlibrary.h"
 #include "storedpictures.h"
 
+#include <QFont>
 #include <QPixmap>
 
 #include <array>
@@ -58,10 +59,16 @@ std::vector<GridColumn> recordColumns()
     };
 }
 
+// Fixed-size labels in the weight of the captions beside them; a figure longer than its
+// box is cut off at the edge.
 QLabel* newFigureLabel(const QPoint& at, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setGeometry(QRect(at, QSize(121, 16)));
+    QFont font = label->font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    label->setFont(font);
     return label;
 }
 
