@@ -1,5 +1,8 @@
 #include "pageregistry.h"
 
+#include "accounts/tzhbb.h"
+#include "accounts/tzhgl.h"
+#include "accounts/tzhzz.h"
 #include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
@@ -86,6 +89,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Trybb(parent);
     case PageClass::Tdcbb:
         return new Tdcbb(parent);
+    case PageClass::Tzhgl:
+        return new Tzhgl(parent);
+    case PageClass::Tzhzz:
+        return new Tzhzz(parent);
+    case PageClass::Tzhbb:
+        return new Tzhbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
