@@ -3,6 +3,8 @@
 #include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
+#include "debts/ledgerpage.h"
+#include "debts/tzqbb.h"
 #include "pagefaces.h"
 
 namespace {
@@ -69,6 +71,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tjrjc:
+        return new Tjrjc(parent);
+    case PageClass::Tjcgl:
+        return new Tjcgl(parent);
+    case PageClass::Tzqbb:
+        return new Tzqbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -212,6 +212,23 @@ TEST_F(Grids, EmptyFieldsShowNothing)
     EXPECT_EQ(shown.footerText(Amount), u"¥0.10"_s);
 }
 
+TEST_F(Grids, AColumnTitleChangesWhileTheGridShows)
+{
+    openRecords();
+    DataGrid& shown = showGrid(DataGrid::Mode::ReadOnly);
+    QSignalSpy changed(shown.gridModel(), &QAbstractItemModel::headerDataChanged);
+    EXPECT_TRUE(shown.gridModel()->setHeaderData(Note, Qt::Horizontal, u"用途"_s));
+    EXPECT_EQ(shown.gridModel()->headerData(Note, Qt::Horizontal).toString(), u"用途"_s);
+    EXPECT_EQ(changed.count(), 1);
+    // The new title stays through a reload; rows and the other columns are not touched.
+    records.reopen();
+    EXPECT_EQ(shown.gridModel()->headerData(Note, Qt::Horizontal).toString(), u"用途"_s);
+    EXPECT_EQ(shown.gridModel()->headerData(Amount, Qt::Horizontal).toString(), u"金额"_s);
+    EXPECT_EQ(shown.cellText(0, Note), u"早餐"_s);
+    EXPECT_FALSE(shown.gridModel()->setHeaderData(99, Qt::Horizontal, u"x"_s));
+    EXPECT_FALSE(shown.gridModel()->setHeaderData(0, Qt::Vertical, u"x"_s));
+}
+
 TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
 {
     struct Case
