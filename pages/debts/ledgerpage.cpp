@@ -105,25 +105,25 @@ std::vector<GridColumn> debtColumns(const LedgerKind& kind)
     return {
         {.field = u"id"_s, .hidden = true},
         {.field = u"j_date"_s, .title = u"时间"_s, .width = 72, .kind = ColumnKind::Date},
-        {.field = u"z_id"_s, .title = u"账户"_s, .width = 60, .kind = ColumnKind::Lookup},
+        {.field = u"z_id"_s, .title = u"账户"_s, .width = 64, .kind = ColumnKind::Lookup},
         {.field = u"j_jiekuanren"_s,
          .title = QString::fromUtf16(kind.memberTitle),
-         .width = 56,
+         .width = 52,
          .kind = ColumnKind::Lookup},
-        {.field = u"j_chuMoney"_s, .title = u"借款金额"_s, .width = 70, .kind = ColumnKind::Money},
+        {.field = u"j_chuMoney"_s, .title = u"借款金额"_s, .width = 80, .kind = ColumnKind::Money},
         {.field = u"j_ruMoney"_s,
          .title = u"已还款"_s,
-         .width = 64,
+         .width = 76,
          .kind = ColumnKind::Money,
          .readOnly = true},
         {.field = u"j_yuMoney"_s,
          .title = u"剩余金额"_s,
-         .width = 64,
+         .width = 76,
          .kind = ColumnKind::Money,
          .readOnly = true},
-        {.field = u"j_shoudate"_s, .title = u"预计还款期"_s, .width = 72, .kind = ColumnKind::Date},
+        {.field = u"j_shoudate"_s, .title = u"预计还款期"_s, .width = 76, .kind = ColumnKind::Date},
         {.field = u"j_jiege"_s, .title = QString::fromUtf16(kind.partyTitle), .width = 56},
-        {.field = u"j_other"_s, .title = u"备注"_s, .width = 60},
+        {.field = u"j_other"_s, .title = u"备注"_s, .width = 100},
     };
 }
 
@@ -145,7 +145,6 @@ DataGrid* newEditableGrid(RecordSet& records, std::vector<GridColumn> columns, c
 {
     auto* grid = new DataGrid(records, std::move(columns), DataGrid::Mode::Editable, parent);
     grid->setGeometry(area);
-    grid->fitColumnsToWidth();
     return grid;
 }
 
@@ -196,6 +195,7 @@ void LedgerPage::createDebtList()
 {
     m_debts.addLookup(u"z_id"_s, u"select id,z_name from s_zhanghu "_s);
     m_debts.addLookup(u"j_jiekuanren"_s, u"select id,s_name from s_user"_s);
+    // Nine columns wider than the grid: it scrolls sideways rather than cut the amounts.
     DBGridEh1 = newEditableGrid(m_debts, debtColumns(m_kind), QRect(298, 72, 598, 185), this);
     m_debtEditor = new GridEditor(*DBGridEh1, ledgerPolicy(true), this);
     connect(DBGridEh1, &DataGrid::currentRowChanged, this,

@@ -24,7 +24,7 @@ std::vector<GridColumn> debtColumns()
     const auto money = [](const QString& field, const QString& title) {
         return GridColumn{.field = field,
                           .title = title,
-                          .width = 70,
+                          .width = 78,
                           .kind = ColumnKind::Money,
                           .footer = FooterKind::Sum};
     };
@@ -36,14 +36,14 @@ std::vector<GridColumn> debtColumns()
          .kind = ColumnKind::Date,
          .footer = FooterKind::Text,
          .footerText = u"总计："_s},
-        {.field = u"z_id"_s, .title = u"账户"_s, .width = 60, .kind = ColumnKind::Lookup},
-        {.field = u"j_jiekuanren"_s, .title = u"借款人"_s, .width = 56, .kind = ColumnKind::Lookup},
+        {.field = u"z_id"_s, .title = u"账户"_s, .width = 64, .kind = ColumnKind::Lookup},
+        {.field = u"j_jiekuanren"_s, .title = u"借款人"_s, .width = 52, .kind = ColumnKind::Lookup},
         money(u"j_chuMoney"_s, u"借款金额"_s),
         money(u"j_ruMoney"_s, u"已还款"_s),
         money(u"j_yuMoney"_s, u"剩余金额"_s),
-        {.field = u"j_shoudate"_s, .title = u"预计还款期"_s, .width = 72, .kind = ColumnKind::Date},
+        {.field = u"j_shoudate"_s, .title = u"预计还款期"_s, .width = 76, .kind = ColumnKind::Date},
         {.field = PartyField, .title = u"借给谁"_s, .width = 56},
-        {.field = u"j_other"_s, .title = u"备注"_s, .width = 60},
+        {.field = u"j_other"_s, .title = u"备注"_s, .width = 100},
     };
 }
 
@@ -104,7 +104,6 @@ void Tzqbb::createGrid()
     m_debts.addLookup(u"j_jiekuanren"_s, u"select id,s_name from s_user"_s);
     DBGridEh1 = new DataGrid(m_debts, debtColumns(), DataGrid::Mode::ReadOnly, this);
     DBGridEh1->setGeometry(298, 80, 598, 393);
-    DBGridEh1->fitColumnsToWidth();
 }
 
 // The sibling tabs top to bottom: the borrowed-in and the lent-out ledger.

@@ -461,4 +461,19 @@ TEST_F(Grids, FittedColumnsFillTheGridAndKeepTheirShares)
     EXPECT_EQ(total, grid->viewport()->width()) << "and keep filling it when it grows";
 }
 
+TEST_F(Grids, HiddenColumnsTakeNoShareOfAFittedGrid)
+{
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns.push_back({.field = u"id"_s, .width = 200, .hidden = true}); // hidden and last
+    columns.insert(columns.begin(), {.field = u"id"_s, .width = 200, .hidden = true});
+    showGrid(DataGrid::Mode::ReadOnly, columns);
+    grid->fitColumnsToWidth();
+    int total = 0;
+    for (int c = 1; c <= 4; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_NEAR(double(grid->columnWidth(1)) / grid->columnWidth(2), 120.0 / 90.0, 0.05);
+}
+
 } // namespace
