@@ -169,6 +169,8 @@ TEST_F(Ledger, OpensWithoutDebtsOnAnEmptyRepaymentList)
     EXPECT_EQ(ledger.DBGridEh2->gridModel()->rowCount(), 0);
     EXPECT_TRUE(ledger.DBChart1->points(0).empty());
     EXPECT_TRUE(ledger.DBChart2->points(0).empty());
+    click(ledger.Button6); // nothing to write and no debt to recompute
+    click(ledger.Button3);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
@@ -303,6 +305,27 @@ TEST_F(Ledger, ADebtRepaidToExactlyZeroLeavesTheChartsAndTheFilteredList)
     EXPECT_EQ(ledger.DBGridEh1->gridModel()->rowCount(), 1);
     ledger.CheckBox1->click();
     EXPECT_EQ(ledger.DBGridEh1->gridModel()->rowCount(), 2);
+}
+
+// A reload without rows selects nothing: the settled debt stays the selected one, its
+// repayments stay listed, and a further repayment still belongs to it.
+TEST_F(Ledger, WhenTheFilteredListEmptiesTheSelectedDebtAndItsRepaymentsStay)
+{
+    const int debt = addBorrowed(money(u"0.3"), 1, u"老王"_s);
+    Tjrjc& ledger = open();
+    ledger.CheckBox1->click();
+    addRepaymentRow(u"0.1"_s);
+    addRepaymentRow(u"0.2"_s);
+    click(ledger.Button6);
+    EXPECT_EQ(ledger.DBGridEh1->gridModel()->rowCount(), 0);
+    EXPECT_EQ(ledger.debtId().toInt(), debt);
+    EXPECT_EQ(ledger.DBGridEh2->gridModel()->rowCount(), 2);
+
+    addRepaymentRow(u"1"_s);
+    click(ledger.Button6);
+    EXPECT_EQ(debtField(u"s_jie_r"_s, debt, u"j_yuMoney"_s).toMoney(), Money::fromInt(-1));
+    EXPECT_EQ(lines(ledger.DBGridEh1),
+              QStringList({u"1|2024-03-01|现金|管理员|¥0.30|¥1.30|¥-1.00||老王|"_s}));
 }
 
 TEST_F(Ledger, RepaymentsAboveThePrincipalLeaveANegativeRemainingAmountThatStillCounts)
