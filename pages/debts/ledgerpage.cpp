@@ -220,8 +220,9 @@ void LedgerPage::createSideTabs()
 
 bool LedgerPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // A link that cannot be made is dropped without a message.
     if (watched == DBGridEh2->viewport() && event->type() == QEvent::MouseButtonPress)
-        runHandler([this] { DBGridEh2MouseDown(); });
+        dropErrors([this] { DBGridEh2MouseDown(); });
     return Page::eventFilter(watched, event);
 }
 
