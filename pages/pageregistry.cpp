@@ -11,6 +11,8 @@
 #include "family/tdcbb.h"
 #include "family/tjtcy.h"
 #include "family/trybb.h"
+#include "debts/ledgerpage.h"
+#include "debts/tzqbb.h"
 #include "pagefaces.h"
 
 namespace {
@@ -95,6 +97,12 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzhzz(parent);
     case PageClass::Tzhbb:
         return new Tzhbb(parent);
+    case PageClass::Tjrjc:
+        return new Tjrjc(parent);
+    case PageClass::Tjcgl:
+        return new Tjcgl(parent);
+    case PageClass::Tzqbb:
+        return new Tzqbb(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -309,19 +309,24 @@ void DataGrid::fitColumnsToWidth()
 void DataGrid::fitColumns()
 {
     const int available = isVisible() ? viewport()->width() : maximumViewportSize().width();
+    // Hidden columns (carried ids) take no share of the width.
+    std::vector<int> shown;
     int described = 0;
-    for (const GridColumn& c : m_model->columns())
-        described += c.width;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_model->column(c).hidden)
+            continue;
+        shown.push_back(c);
+        described += m_model->column(c).width;
+    }
     if (described <= 0 || available <= 0)
         return;
     int used = 0;
-    const int last = m_model->columnCount() - 1;
-    for (int c = 0; c < last; ++c) {
-        const int width = m_model->column(c).width * available / described;
-        setColumnWidth(c, width);
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+        const int width = m_model->column(shown[i]).width * available / described;
+        setColumnWidth(shown[i], width);
         used += width;
     }
-    setColumnWidth(last, available - used);
+    setColumnWidth(shown.back(), available - used);
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event)

@@ -242,6 +242,17 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
     return section < columnCount() ? m_columns[section].title : QString();
 }
 
+bool RecordSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                   int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount() ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    m_columns[section].title = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
 Qt::ItemFlags RecordSetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())

@@ -212,6 +212,23 @@ TEST_F(Grids, EmptyFieldsShowNothing)
     EXPECT_EQ(shown.footerText(Amount), u"¥0.10"_s);
 }
 
+TEST_F(Grids, AColumnTitleChangesWhileTheGridShows)
+{
+    openRecords();
+    DataGrid& shown = showGrid(DataGrid::Mode::ReadOnly);
+    QSignalSpy changed(shown.gridModel(), &QAbstractItemModel::headerDataChanged);
+    EXPECT_TRUE(shown.gridModel()->setHeaderData(Note, Qt::Horizontal, u"用途"_s));
+    EXPECT_EQ(shown.gridModel()->headerData(Note, Qt::Horizontal).toString(), u"用途"_s);
+    EXPECT_EQ(changed.count(), 1);
+    // The new title stays through a reload; rows and the other columns are not touched.
+    records.reopen();
+    EXPECT_EQ(shown.gridModel()->headerData(Note, Qt::Horizontal).toString(), u"用途"_s);
+    EXPECT_EQ(shown.gridModel()->headerData(Amount, Qt::Horizontal).toString(), u"金额"_s);
+    EXPECT_EQ(shown.cellText(0, Note), u"早餐"_s);
+    EXPECT_FALSE(shown.gridModel()->setHeaderData(99, Qt::Horizontal, u"x"_s));
+    EXPECT_FALSE(shown.gridModel()->setHeaderData(0, Qt::Vertical, u"x"_s));
+}
+
 TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
 {
     struct Case
@@ -459,6 +476,21 @@ TEST_F(Grids, FittedColumnsFillTheGridAndKeepTheirShares)
     for (int c = 0; c < 4; ++c)
         total += grid->columnWidth(c);
     EXPECT_EQ(total, grid->viewport()->width()) << "and keep filling it when it grows";
+}
+
+TEST_F(Grids, HiddenColumnsTakeNoShareOfAFittedGrid)
+{
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns.push_back({.field = u"id"_s, .width = 200, .hidden = true}); // hidden and last
+    columns.insert(columns.begin(), {.field = u"id"_s, .width = 200, .hidden = true});
+    showGrid(DataGrid::Mode::ReadOnly, columns);
+    grid->fitColumnsToWidth();
+    int total = 0;
+    for (int c = 1; c <= 4; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_NEAR(double(grid->columnWidth(1)) / grid->columnWidth(2), 120.0 / 90.0, 0.05);
 }
 
 } // namespace
