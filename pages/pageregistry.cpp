@@ -4,6 +4,8 @@
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
+#include "tools/twdrj.h"
+#include "tools/twnl.h"
 
 namespace {
 
@@ -69,6 +71,10 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Twnl:
+        return new Twnl(parent);
+    case PageClass::Twdrj:
+        return new Twdrj(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
