@@ -242,6 +242,11 @@ void Twdrj::createSideTabs()
     Image2 = tabs.size() > 1 ? tabs[1] : nullptr;
 }
 
+QString Twdrj::entriesStatement()
+{
+    return EntriesSql;
+}
+
 void Twdrj::FormCreate()
 {
     const QDate today = Clock::now().date();

@@ -65,6 +65,8 @@ public:
     QLabel* Image2 = nullptr; // side tab: games
 
     RecordSet& entries() { return m_entries; }
+    // The month's entries, newest first, with the year and month as :y and :m.
+    static QString entriesStatement();
 
 protected:
     void FormCreate() override;

@@ -183,6 +183,26 @@ TEST_F(Diary, CancelInTheSaveQuestionKeepsTheEditsPending)
     EXPECT_EQ(ui.messageTexts(), QStringList({u"是否确定保存数据？"_s, u"是否确定保存数据？"_s}));
 }
 
+// A refused write (here an entry changed elsewhere since it was listed) is dropped
+// without a word and rolled back whole; the changes stay pending.
+TEST_F(Diary, ARefusedSaveShowsNothingAndWritesNothing)
+{
+    addEntry(u"2024-03-10"_s, u"listed"_s);
+    Twdrj& diary = open();
+    QTest::keyClick(diary.DBRichEdit1, Qt::Key_End);
+    type(u" edited"_s);
+    diary.DateTimePicker1->setDate(QDate(2024, 3, 11));
+    click(diary.Button4);
+    type(u"new"_s);
+    db.exec(u"update s_riji set xother='changed elsewhere'"_s);
+    click(diary.Button2);
+
+    EXPECT_EQ(ui.messageTexts(), QStringList({u"是否确定保存数据？"_s}));
+    EXPECT_EQ(stored(), QStringList({u"2024-03-10|changed elsewhere"_s}));
+    EXPECT_TRUE(diary.entries().hasPendingChanges());
+    EXPECT_EQ(listed(), QStringList({u"2024-03-10"_s, u"2024-03-11"_s}));
+}
+
 TEST_F(Diary, LeavingThePageOrTheMonthDropsUnsavedEdits)
 {
     addEntry(u"2024-03-10"_s, u"old"_s);
