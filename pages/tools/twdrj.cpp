@@ -7,7 +7,9 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
+#include <QTableView>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +32,7 @@ constexpr int ToolButtonWidth = 23;
 std::vector<GridColumn> entryColumns()
 {
     return {
-        {.field = u"ID"_s, .hidden = true},
+        {.field = u"ID"_s, .width = 0, .hidden = true}, // takes no share of the width
         {.field = DateField, .title = u"日期"_s, .width = 200, .kind = ColumnKind::Date},
     };
 }
@@ -115,6 +117,17 @@ void Twdrj::createCalendarAndList()
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setGeometry(32, 34, 220, 180);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Chinese month and weekday names, short enough for seven columns in 220 pixels.
+    MonthCalendar1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    MonthCalendar1->setFirstDayOfWeek(Qt::Sunday);
+    MonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    QFont small = MonthCalendar1->font();
+    small.setPixelSize(11);
+    MonthCalendar1->setFont(small);
+    // Qt's month view asks for more room per day than the page gives; the seven days
+    // share the width instead.
+    if (auto* days = MonthCalendar1->findChild<QTableView*>())
+        days->horizontalHeader()->setMinimumSectionSize(20);
     connect(MonthCalendar1, &QCalendarWidget::clicked, this,
             [this] { runHandler([this] { MonthCalendar1Click(); }); });
     // The arrows and the month and year menus move the calendar's date too.
@@ -228,7 +241,8 @@ void Twdrj::createToolBar()
 
 void Twdrj::createButtons()
 {
-    DateTimePicker1 = addDatePicker(QRect(632, 43, 81, 21));
+    // Wide enough for the whole date beside its drop-down arrow.
+    DateTimePicker1 = addDatePicker(QRect(632, 43, 92, 21));
     Button4 = addButton(u"增加"_s, QRect(728, 40, 50, 25), &Twdrj::Button4Click);
     Button3 = addButton(u"删除"_s, QRect(784, 40, 50, 25), &Twdrj::Button3Click);
     Button2 = addButton(u"保存"_s, QRect(840, 40, 50, 25), &Twdrj::Button2Click);
