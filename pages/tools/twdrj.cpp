@@ -174,7 +174,10 @@ void Twdrj::createEditor()
     connect(DBRichEdit1, &QTextEdit::textChanged, this, &Twdrj::takeEditorText);
 }
 
-QToolButton* Twdrj::addToolButton(int left, const QString& hint, const QIcon& icon, bool checkable)
+// A toolbar button 23 pixels wide with its picture and hint; clicks run the handler
+// through the dispatcher.
+QToolButton* Twdrj::addToolButton(int left, const QString& hint, const QIcon& icon, bool checkable,
+                                  std::function<void()> handler)
 {
     auto* button = new QToolButton(ToolBar1);
     button->setGeometry(left, 1, ToolButtonWidth, 24);
@@ -183,6 +186,7 @@ QToolButton* Twdrj::addToolButton(int left, const QString& hint, const QIcon& ic
     button->setCheckable(checkable);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [handler] { runHandler(handler); });
     return button;
 }
 
@@ -192,7 +196,13 @@ void Twdrj::createToolBar()
 {
     ToolBar1 = new QWidget(this);
     ToolBar1->setGeometry(258, 42, 366, 26);
+    createFontControls();
+    createStyleButtons(194);
+    createAlignmentButtons(194 + 4 * ToolButtonWidth + 8);
+}
 
+void Twdrj::createFontControls()
+{
     ComboBox1 = new QComboBox(ToolBar1);
     ComboBox1->setGeometry(3, 2, 127, 22);
     ComboBox1->setToolTip(u"字体选择"_s);
@@ -208,35 +218,41 @@ void Twdrj::createToolBar()
     UpDown1.down = arrowButton(Qt::DownArrow, QRect(170, 13, 16, 11), ToolBar1);
     connect(UpDown1.up, &QToolButton::clicked, this, [this] { stepSize(1); });
     connect(UpDown1.down, &QToolButton::clicked, this, [this] { stepSize(-1); });
+}
 
-    int left = 194;
-    ToolButton10 = addToolButton(left, u"粗体"_s, toolIcon(Glyph::Bold), true);
-    ToolButton9 =
-        addToolButton(left += ToolButtonWidth, u"下划线"_s, toolIcon(Glyph::Underline), true);
-    ToolButton11 = addToolButton(left += ToolButtonWidth, u"斜体"_s, toolIcon(Glyph::Italic), true);
-    ToolButton17 =
-        addToolButton(left += ToolButtonWidth, u"字体颜色"_s, toolIcon(Glyph::Colour), false);
-    left += ToolButtonWidth + 8;
-    ToolButton13 = addToolButton(left, u"左对齐"_s, toolIcon(Glyph::Left), true);
-    ToolButton14 =
-        addToolButton(left += ToolButtonWidth, u"中对齐"_s, toolIcon(Glyph::Centre), true);
-    ToolButton15 =
-        addToolButton(left += ToolButtonWidth, u"右对齐"_s, toolIcon(Glyph::Right), true);
-    connect(ToolButton10, &QToolButton::clicked, this, &Twdrj::ToolButton10Click);
-    connect(ToolButton9, &QToolButton::clicked, this, &Twdrj::ToolButton9Click);
-    connect(ToolButton11, &QToolButton::clicked, this, &Twdrj::ToolButton11Click);
-    connect(ToolButton17, &QToolButton::clicked, this,
-            [this] { runHandler([this] { ToolButton17Click(); }); });
-    // At most one alignment is down.
-    const std::pair<QToolButton*, Qt::Alignment> alignments[] = {{ToolButton13, Qt::AlignLeft},
-                                                                 {ToolButton14, Qt::AlignHCenter},
-                                                                 {ToolButton15, Qt::AlignRight}};
-    for (const auto& [button, alignment] : alignments)
-        connect(button, &QToolButton::clicked, this, [this, button, alignment] {
+void Twdrj::createStyleButtons(int left)
+{
+    ToolButton10 = addToolButton(left, u"粗体"_s, toolIcon(Glyph::Bold), true,
+                                 [this] { ToolButton10Click(); });
+    left += ToolButtonWidth;
+    ToolButton9 = addToolButton(left, u"下划线"_s, toolIcon(Glyph::Underline), true,
+                                [this] { ToolButton9Click(); });
+    left += ToolButtonWidth;
+    ToolButton11 = addToolButton(left, u"斜体"_s, toolIcon(Glyph::Italic), true,
+                                 [this] { ToolButton11Click(); });
+    left += ToolButtonWidth;
+    ToolButton17 = addToolButton(left, u"字体颜色"_s, toolIcon(Glyph::Colour), false,
+                                 [this] { ToolButton17Click(); });
+}
+
+// The alignments are grouped: at most one of them is down.
+void Twdrj::createAlignmentButtons(int left)
+{
+    const std::tuple<QToolButton**, QString, Glyph, Qt::Alignment> alignments[] = {
+        {&ToolButton13, u"左对齐"_s, Glyph::Left, Qt::AlignLeft},
+        {&ToolButton14, u"中对齐"_s, Glyph::Centre, Qt::AlignHCenter},
+        {&ToolButton15, u"右对齐"_s, Glyph::Right, Qt::AlignRight},
+    };
+    for (const auto& [member, hint, glyph, alignment] : alignments) {
+        QToolButton** button = member;
+        const Qt::Alignment align = alignment;
+        *button = addToolButton(left, hint, toolIcon(glyph), true, [this, button, align] {
             for (QToolButton* other : {ToolButton13, ToolButton14, ToolButton15})
-                other->setChecked(other == button);
-            alignmentClick(alignment);
+                other->setChecked(other == *button);
+            alignmentClick(align);
         });
+        left += ToolButtonWidth;
+    }
 }
 
 void Twdrj::createButtons()

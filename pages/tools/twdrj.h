@@ -75,7 +75,11 @@ private:
     void createCalendarAndList();
     void createEditor();
     void createToolBar();
-    QToolButton* addToolButton(int left, const QString& hint, const QIcon& icon, bool checkable);
+    QToolButton* addToolButton(int left, const QString& hint, const QIcon& icon, bool checkable,
+                               std::function<void()> handler);
+    void createFontControls();
+    void createStyleButtons(int left);
+    void createAlignmentButtons(int left);
     void createButtons();
     void createSideTabs();
     void fillFontList();
