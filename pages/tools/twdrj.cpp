@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
