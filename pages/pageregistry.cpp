@@ -14,6 +14,8 @@
 #include "debts/ledgerpage.h"
 #include "debts/tzqbb.h"
 #include "pagefaces.h"
+#include "tools/twdrj.h"
+#include "tools/twnl.h"
 
 namespace {
 
@@ -103,6 +105,10 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tjcgl(parent);
     case PageClass::Tzqbb:
         return new Tzqbb(parent);
+    case PageClass::Twnl:
+        return new Twnl(parent);
+    case PageClass::Twdrj:
+        return new Twdrj(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
