@@ -4,6 +4,9 @@
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
+#include "plans/planpage.h"
+#include "plans/tysgl.h"
+#include "tools/tjmpf.h"
 
 namespace {
 
@@ -69,6 +72,14 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tysgl:
+        return new Tysgl(parent);
+    case PageClass::Tszjh:
+        return new Tszjh(parent);
+    case PageClass::Tjhfx:
+        return new Tjhfx(parent);
+    case PageClass::Tjmpf:
+        return new Tjmpf(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -37,6 +37,9 @@ public:
         // (so the refused changes are gone); otherwise the list stays as it is.
         bool reloadAfterSave = false;
         bool reloadAfterFailure = false;
+        // A refused save goes on as the error it is, so the standard error box shows
+        // the database's reason (after the rollback), instead of saveFailedText.
+        bool saveFailureRaises = false;
     };
 
     GridEditor(DataGrid& grid, Policy policy, QObject* parent = nullptr);
@@ -64,7 +67,7 @@ private:
         QString field;
     };
 
-    bool write(const QString& failedText);
+    bool write(const QString& failedText, bool raise = false);
     void reload();
     void showCurrentRow();
     void takeInput(const Binding& binding);
