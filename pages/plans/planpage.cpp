@@ -24,7 +24,6 @@ const QColor CompletedColor = Qt::red;
 std::vector<GridColumn> planColumns()
 {
     return {
-        {.field = u"id"_s, .hidden = true},
         {.field = u"j_name"_s,
          .title = u"计划名称"_s,
          .width = 150,

@@ -23,7 +23,6 @@ constexpr int FirstYear = 2009;
 std::vector<GridColumn> budgetColumns()
 {
     return {
-        {.field = u"id"_s, .hidden = true},
         {.field = u"f_id"_s,
          .title = u"大分类名称"_s,
          .width = 120,

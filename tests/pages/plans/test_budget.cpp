@@ -73,7 +73,7 @@ protected:
     void typeBudget(int row, const QString& amount)
     {
         DataGrid* grid = page->DBGridEh1;
-        const QModelIndex cell = grid->gridModel()->index(row, 2);
+        const QModelIndex cell = grid->gridModel()->index(row, 1);
         grid->setCurrentIndex(cell);
         grid->edit(cell);
         auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
@@ -101,8 +101,8 @@ TEST_F(Budget, OpensOnThisMonthWithEveryBudgetAndTheMonthsComparison)
     EXPECT_EQ(budget.SpinEdit2->value(), 3);
     EXPECT_EQ(budget.Label1->text(), u"请选择月份进行对比分析"_s);
     EXPECT_EQ(budget.Label2->text(), u"年"_s);
-    EXPECT_EQ(lines(budget.DBGridEh1), QStringList({u"1|食品|¥1,000.00"_s, u"2|交通|¥200.00"_s,
-                                                    u"3|娱乐|"_s, u"4|住房|¥500.00"_s}));
+    EXPECT_EQ(lines(budget.DBGridEh1),
+              QStringList({u"食品|¥1,000.00"_s, u"交通|¥200.00"_s, u"娱乐|"_s, u"住房|¥500.00"_s}));
     // 住房 has no expense this month and 医疗 no budget row: neither is listed. Over
     // budget the difference is negative; without a budget amount it is empty.
     EXPECT_EQ(sortedLines(budget.DBGridEh2),
@@ -141,7 +141,7 @@ TEST_F(Budget, ABudgetShowsInTheComparisonOnlyOnceSavedAndRefreshed)
     addExpense(4, u"2024-03-15"_s, u"250.5"_s);
     Tysgl& budget = open();
     typeBudget(1, u"300"_s);
-    EXPECT_EQ(budget.DBGridEh1->cellText(1, 2), u"¥300.00"_s);
+    EXPECT_EQ(budget.DBGridEh1->cellText(1, 1), u"¥300.00"_s);
 
     QTest::mouseClick(budget.Button2, Qt::LeftButton);
     EXPECT_EQ(lines(budget.DBGridEh2), QStringList({u"交通|¥250.50|¥200.00|¥-50.50"_s}))
@@ -173,8 +173,8 @@ TEST_F(Budget, OnlyTheAmountIsEditable)
 {
     Tysgl& budget = open();
     const RecordSetModel* model = budget.DBGridEh1->gridModel();
-    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable) << "the category name";
-    EXPECT_TRUE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable) << "the category name";
+    EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
 }
 
 TEST_F(Budget, TheYearBoxKeepsTheCurrentYearAndNextWhenTheFocusLeaves)

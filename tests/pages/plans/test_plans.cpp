@@ -34,10 +34,10 @@ const Twin IncomeTwin{
 const Twin ExpenseTwin{
     "expense", [] { return new Tjhfx; }, u"s_jihua_z"_s, u"s_zhichu"_s, u"s_shouru"_s, {13, 14}};
 
-constexpr int Name = 1;
-constexpr int Start = 2;
-constexpr int End = 3;
-constexpr int Amount = 4;
+constexpr int Name = 0;
+constexpr int Start = 1;
+constexpr int End = 2;
+constexpr int Amount = 3;
 
 class Plans : public ProgramTest, public ::testing::WithParamInterface<Twin>
 {
@@ -147,10 +147,9 @@ TEST_P(Plans, OpensWithEveryPlanTheirTotalAndAnEmptySummary)
     addPlan(u"春节"_s, QDate(2024, 2, 1), QDate(2024, 2, 29), Money::parse(u"0.1"_s).value());
     PlanPage& plans = open();
 
-    EXPECT_EQ(lines(plans.DBGridEh1),
-              QStringList({u"1|全年目标|2024-01-01|2024-12-31|¥10,000.00|"_s,
-                           u"2|春节|2024-02-01|2024-02-29|¥0.10|"_s}));
-    EXPECT_EQ(footer(plans.DBGridEh1), u"|总计：|||¥10,000.10|"_s);
+    EXPECT_EQ(lines(plans.DBGridEh1), QStringList({u"全年目标|2024-01-01|2024-12-31|¥10,000.00|"_s,
+                                                   u"春节|2024-02-01|2024-02-29|¥0.10|"_s}));
+    EXPECT_EQ(footer(plans.DBGridEh1), u"总计：|||¥10,000.10|"_s);
     EXPECT_EQ((QStringList{plans.Label1->text(), plans.Label2->text(), plans.Label3->text(),
                            plans.Label4->text()}),
               QStringList({u"当前计划："_s, u"计划金额："_s, u"完成金额："_s, u"未完金额："_s}));
@@ -289,7 +288,7 @@ TEST_P(Plans, AddedPlansAreWrittenOnlyBySaveWithoutAMessage)
     typeIntoCell(1, Start, u"2024-06-01"_s);
     typeIntoCell(1, End, u"2024-06-30"_s);
     typeIntoCell(1, Amount, u"0.2"_s);
-    EXPECT_EQ(footer(plans.DBGridEh1), u"|总计：|||¥100.20|"_s) << "unsaved rows count";
+    EXPECT_EQ(footer(plans.DBGridEh1), u"总计：|||¥100.20|"_s) << "unsaved rows count";
     EXPECT_EQ(storedPlans().size(), 1);
 
     QTest::mouseClick(plans.Button3, Qt::LeftButton);
