@@ -18,8 +18,8 @@ Connection& connection()
     return Connection::shared();
 }
 
-const QColor PlannedColor = Qt::green;
-const QColor CompletedColor = Qt::red;
+constexpr int PlannedSeries = 0;
+constexpr int CompletedSeries = 1;
 
 std::vector<GridColumn> planColumns()
 {
@@ -87,16 +87,16 @@ void PlanPage::createSummary()
     }
 }
 
-// The first series is named for the completed amount in red but receives the planned
-// amount in green, and the second the other way round, so that each bar's colour
-// matches the legend's entry for what it shows.
+// The planned amount stands left in green and the completed amount right in red, each
+// named in the legend in its own colour. (The chart colours bars by their series, so the
+// planned amount has the first series rather than a series named for the other bar.)
 void PlanPage::createChart()
 {
     DBChart1 = new Chart(this);
     DBChart1->setGeometry(33, 152, 259, 313);
     DBChart1->setStyle({.marks = true, .headroom = 0.15, .legend = true});
-    DBChart1->setSeries(0, u"实际完成金额"_s, CompletedColor);
-    DBChart1->setSeries(1, u"计划金额"_s, PlannedColor);
+    DBChart1->setSeries(PlannedSeries, u"计划金额"_s, Qt::green);
+    DBChart1->setSeries(CompletedSeries, u"实际完成金额"_s, Qt::red);
 }
 
 void PlanPage::createPlanList()
@@ -168,8 +168,8 @@ void PlanPage::showPlan(int row)
     const Money completed = sum.isNull() ? Money() : sum.toMoney();
     Label7->setText(completed.toPlainText());
     Label8->setText((planned - completed).toPlainText());
-    DBChart1->clear(0);
-    DBChart1->addPoint(name, planned, 0, PlannedColor);
-    DBChart1->clear(1);
-    DBChart1->addPoint(name, completed, 1, CompletedColor);
+    DBChart1->clear(PlannedSeries);
+    DBChart1->addPoint(name, planned, PlannedSeries);
+    DBChart1->clear(CompletedSeries);
+    DBChart1->addPoint(name, completed, CompletedSeries);
 }

@@ -4,7 +4,9 @@
 #include "platform/ui/printers.h"
 #include "programtest.h"
 
+#include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarSet>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -116,16 +118,18 @@ protected:
         return {page->Label5->text(), page->Label6->text(), page->Label7->text(),
                 page->Label8->text()};
     }
-    // Each series' bars as "label value colour".
+    // The bars as drawn, left to right: "legend text, colour: label value".
     QStringList bars() const
     {
         QStringList out;
-        for (int series = 0; series < 2; ++series)
-            for (const Chart::Point& point : page->DBChart1->points(series))
-                out << u"%1 %2 %3 %4"_s.arg(series)
-                           .arg(point.label)
-                           .arg(point.value)
-                           .arg(point.color.name());
+        for (QAbstractSeries* series : page->DBChart1->chart()->series())
+            if (auto* barSeries = qobject_cast<QAbstractBarSeries*>(series))
+                for (QBarSet* set : barSeries->barSets())
+                    for (int i = 0; i < set->count(); ++i)
+                        out << u"%1 %2: %3 %4"_s
+                                   .arg(set->label(), set->color().name(),
+                                        page->DBChart1->points(0).at(i).label)
+                                   .arg(set->at(i));
         return out;
     }
     QStringList storedPlans()
@@ -138,8 +142,9 @@ protected:
     std::vector<int> opened;
 };
 
-const QString Green = QColor(Qt::green).name();
-const QString Red = QColor(Qt::red).name();
+// The legend's entries, each in the colour of its bar.
+const QString Planned = u"计划金额 "_s + QColor(Qt::green).name() + u": "_s;
+const QString Completed = u"实际完成金额 "_s + QColor(Qt::red).name() + u": "_s;
 
 TEST_P(Plans, OpensWithEveryPlanTheirTotalAndAnEmptySummary)
 {
@@ -171,7 +176,7 @@ TEST_P(Plans, ClickingAPlanSumsEveryRecordOfItsPeriodBothEndsIncluded)
 
     clickCell(0, Name);
     EXPECT_EQ(summary(), QStringList({u"一季度"_s, u"1000"_s, u"350.5"_s, u"649.5"_s}));
-    EXPECT_EQ(bars(), QStringList({u"0 一季度 1000 "_s + Green, u"1 一季度 350.5 "_s + Red}));
+    EXPECT_EQ(bars(), QStringList({Planned + u"一季度 1000"_s, Completed + u"一季度 350.5"_s}));
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
@@ -193,11 +198,11 @@ TEST_P(Plans, TheSummaryShowsWhatThePeriodLacksOrExceeds)
         {"a period without records: nothing completed, all of it missing",
          0,
          {u"无记录"_s, u"800"_s, u"0"_s, u"800"_s},
-         {u"0 无记录 800 "_s + Green, u"1 无记录 0 "_s + Red}},
+         {Planned + u"无记录 800"_s, Completed + u"无记录 0"_s}},
         {"more completed than planned: a negative missing amount",
          1,
          {u"超出"_s, u"100"_s, u"120.25"_s, u"-20.25"_s},
-         {u"0 超出 100 "_s + Green, u"1 超出 120.25 "_s + Red}},
+         {Planned + u"超出 100"_s, Completed + u"超出 120.25"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,7 +228,7 @@ TEST_P(Plans, ClickingAnEditedPlanUsesTheEditedValuesBeforeTheyAreSaved)
     typeIntoCell(0, Amount, u"600"_s);
     clickCell(0, Start);
     EXPECT_EQ(summary(), QStringList({u"长途旅行"_s, u"600"_s, u"140"_s, u"460"_s}));
-    EXPECT_EQ(bars(), QStringList({u"0 长途旅行 600 "_s + Green, u"1 长途旅行 140 "_s + Red}));
+    EXPECT_EQ(bars(), QStringList({Planned + u"长途旅行 600"_s, Completed + u"长途旅行 140"_s}));
     EXPECT_EQ(storedPlans(), QStringList({u"旅行|2024-03-01|2024-03-10|500"_s}))
         << "nothing is written until 保存";
 }
@@ -236,7 +241,7 @@ TEST_P(Plans, AnIncompletePlanLeavesTheSummaryAsItWasFromTheMissingValueOn)
     addRecord(u"2024-03-02"_s, u"20"_s);
     PlanPage& plans = open();
     const QStringList whole = {u"完整"_s, u"300"_s, u"20"_s, u"280"_s};
-    const QStringList wholeBars = {u"0 完整 300 "_s + Green, u"1 完整 20 "_s + Red};
+    const QStringList wholeBars = {Planned + u"完整 300"_s, Completed + u"完整 20"_s};
     struct Case
     {
         const char* what;
