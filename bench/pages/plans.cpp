@@ -15,8 +15,7 @@ namespace {
 QHash<QString, Value> thisMonth()
 {
     const QDate today = Clock::today();
-    return {{u"xyear"_s, QString::number(today.year())},
-            {u"xmonth"_s, QString::number(today.month())}};
+    return Tysgl::comparisonParameters(today.year(), today.month());
 }
 
 std::function<void()> budgetFloor(bench::RawDb& raw)

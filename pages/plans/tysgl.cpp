@@ -60,16 +60,24 @@ std::vector<GridColumn> comparisonColumns()
 
 } // namespace
 
+// Only categories with a budget row and at least one expense in the month are listed.
+// The month is a range of days, so the day index finds its records instead of every
+// record being read for its year and month.
 const QString& Tysgl::comparisonSql()
 {
-    // Only categories with a budget row and at least one expense in the month are listed.
     static const QString sql =
         u"SELECT s_ys_2.dlname, s_ys_2.xxmoney, s_yushuan.y_money\n"
         u"FROM s_yushuan INNER JOIN (SELECT dlid, dlname, Sum(s_jine) AS xxmoney\n"
-        u"FROM v_zhichu where year(s_date)=:xyear and month(s_date)=:xmonth\n"
+        u"FROM v_zhichu where s_date between :xfirst and :xlast\n"
         u"GROUP BY dlid,dlname\n"
         u") s_ys_2 ON s_yushuan.f_id = s_ys_2.dlid"_s;
     return sql;
+}
+
+QHash<QString, Value> Tysgl::comparisonParameters(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return {{u"xfirst"_s, first}, {u"xlast"_s, first.addMonths(1).addDays(-1)}};
 }
 
 Tysgl::Tysgl(QWidget* parent)
@@ -142,6 +150,6 @@ void Tysgl::Button1Click()
 void Tysgl::Button2Click()
 {
     m_comparison.close();
-    m_comparison.open(comparisonSql(), {{u"xyear"_s, QString::number(SpinEdit1->value())},
-                                        {u"xmonth"_s, QString::number(SpinEdit2->value())}});
+    m_comparison.open(comparisonSql(),
+                      comparisonParameters(SpinEdit1->value(), SpinEdit2->value()));
 }

@@ -18,8 +18,9 @@ class Tysgl final : public Page
 public:
     explicit Tysgl(QWidget* parent = nullptr);
 
-    // The comparison's two text parameters, for the page benchmark.
+    // The comparison of a month, and its parameters (for the page benchmark too).
     static const QString& comparisonSql();
+    static QHash<QString, Value> comparisonParameters(int year, int month);
 
     void Button1Click(); // 保存
     void Button2Click(); // 刷新

@@ -114,6 +114,7 @@ TEST_F(Budget, OpensOnThisMonthWithEveryBudgetAndTheMonthsComparison)
 TEST_F(Budget, RefreshComparesTheChosenMonthOnly)
 {
     addMarch();
+    addExpense(2, u"2023-12-31"_s, u"5"_s);
     open();
     struct Case
     {
@@ -126,7 +127,8 @@ TEST_F(Budget, RefreshComparesTheChosenMonthOnly)
         {"the month before", 2024, 2, {u"食品|¥77.00|¥1,000.00|¥923.00"_s}},
         {"the month after", 2024, 4, {u"食品|¥88.00|¥1,000.00|¥912.00"_s}},
         {"the same month a year before", 2023, 3, {u"住房|¥400.00|¥500.00|¥100.00"_s}},
-        {"a month without expenses", 2024, 5, {}},
+        {"the last month of a year", 2023, 12, {u"食品|¥5.00|¥1,000.00|¥995.00"_s}},
+        {"a month without expenses", 2024, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
