@@ -16,6 +16,9 @@
 #include "pagefaces.h"
 #include "tools/twdrj.h"
 #include "tools/twnl.h"
+#include "plans/planpage.h"
+#include "plans/tysgl.h"
+#include "tools/tjmpf.h"
 
 namespace {
 
@@ -109,6 +112,14 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Twnl(parent);
     case PageClass::Twdrj:
         return new Twdrj(parent);
+    case PageClass::Tysgl:
+        return new Tysgl(parent);
+    case PageClass::Tszjh:
+        return new Tszjh(parent);
+    case PageClass::Tjhfx:
+        return new Tjhfx(parent);
+    case PageClass::Tjmpf:
+        return new Tjmpf(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -49,7 +49,7 @@ bool GridEditor::save()
             discard();
         return false;
     }
-    if (!write(m_policy.saveFailedText))
+    if (!write(m_policy.saveFailedText, m_policy.saveFailureRaises))
         return false;
     if (!m_policy.savedText.isEmpty())
         UiServices::instance().notice(&m_grid, m_policy.savedText);
@@ -57,13 +57,18 @@ bool GridEditor::save()
 }
 
 // The batch writes in one transaction and rolls back whole when a row is refused.
-bool GridEditor::write(const QString& failedText)
+bool GridEditor::write(const QString& failedText, bool raise)
 {
     if (m_policy.dropUntouchedNewRows)
         dropUntouchedNewRows();
     try {
         records().applyBatch();
     } catch (const DbError&) {
+        if (raise) {
+            if (m_policy.reloadAfterFailure)
+                reload();
+            throw;
+        }
         if (!failedText.isEmpty())
             UiServices::instance().notice(&m_grid, failedText);
         if (m_policy.reloadAfterFailure)

@@ -40,6 +40,9 @@ public:
         // A new row with nothing in any shown column (the empty row a list offers for
         // typing) is dropped before a write instead of being written as a blank row.
         bool dropUntouchedNewRows = false;
+        // A refused save goes on as the error it is, so the standard error box shows
+        // the database's reason (after the rollback), instead of saveFailedText.
+        bool saveFailureRaises = false;
     };
 
     GridEditor(DataGrid& grid, Policy policy, QObject* parent = nullptr);
@@ -67,7 +70,7 @@ private:
         QString field;
     };
 
-    bool write(const QString& failedText);
+    bool write(const QString& failedText, bool raise = false);
     void dropUntouchedNewRows();
     bool isUntouchedNewRow(int row) const;
     void reload();

@@ -108,6 +108,14 @@ const Value& RecordSetModel::fieldValue(int row, int column) const
     return field < 0 ? NullValue : m_records.value(row, field);
 }
 
+Value RecordSetModel::cellValue(int row, int column) const
+{
+    const GridColumn& c = m_columns[column];
+    if (c.calculated && !isRowNumberColumn(column))
+        return c.calculated(m_records, row);
+    return fieldValue(row, column);
+}
+
 int RecordSetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_records.rowCount();
@@ -145,7 +153,7 @@ QString RecordSetModel::displayText(int row, int column) const
     if (m_columns[column].kind == ColumnKind::Lookup)
         return fieldIndex(column) < 0 ? QString()
                                       : m_records.lookupText(row, m_columns[column].field);
-    return formatValue(column, fieldValue(row, column));
+    return formatValue(column, cellValue(row, column));
 }
 
 // What an editor starts from: plain number text for money (never the currency
@@ -269,7 +277,7 @@ Money RecordSetModel::columnSum(int column) const
     // Whole numbers are summed as money too: exact, and shown without decimals below.
     Money sum;
     for (int row = 0; row < rowCount(); ++row)
-        sum += fieldValue(row, column).toMoney();
+        sum += cellValue(row, column).toMoney();
     return sum;
 }
 

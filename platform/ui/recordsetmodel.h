@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct GridColumn
     // A text column typed half-width (a password): its editor switches the input method
     // off, as money columns always do.
     bool inputMethodOff = false;
+    // A calculated column (no field): its value worked out from the row each time it is
+    // shown or summed, as a record set's calculated field; never editable.
+    std::function<Value(const RecordSet& records, int row)> calculated = {};
 };
 
 // A table model over a RecordSet (not owned): one model row per RecordSet row, the
@@ -98,6 +102,8 @@ public:
 private:
     int fieldIndex(int column) const;
     const Value& fieldValue(int row, int column) const;
+    // The field's value, or the calculated one.
+    Value cellValue(int row, int column) const;
     bool isRowNumberColumn(int column) const { return m_rowNumbers && column == 0; }
     std::optional<Value> parseInput(int column, const QVariant& input) const;
     QVariant editValue(int row, int column) const;

@@ -229,6 +229,35 @@ TEST_F(Grids, AColumnTitleChangesWhileTheGridShows)
     EXPECT_FALSE(shown.gridModel()->setHeaderData(0, Qt::Vertical, u"x"_s));
 }
 
+TEST_F(Grids, ACalculatedColumnFollowsItsRowAndIsSummedButNeverEdited)
+{
+    openRecords();
+    // What is left of 100 after the amount; nothing when there is no amount.
+    std::vector<GridColumn> columns = expenseColumns();
+    columns.push_back({.title = u"余额"_s,
+                       .kind = ColumnKind::Money,
+                       .footer = FooterKind::Sum,
+                       .calculated = [](const RecordSet& set, int row) -> Value {
+                           const Value& amount = set.value(row, u"s_jine"_s);
+                           if (amount.isNull())
+                               return {};
+                           return Money::fromInt(100) - amount.toMoney();
+                       }});
+    constexpr int Left = 4;
+    showGrid(DataGrid::Mode::Editable, columns);
+    EXPECT_EQ(grid->cellText(0, Left), u"¥99.90"_s);
+
+    typeIntoCell(0, Amount, u"120.5"_s);
+    EXPECT_EQ(grid->cellText(0, Left), u"¥-20.50"_s) << "follows the unsaved edit";
+    const int added = grid->appendRow();
+    EXPECT_EQ(grid->cellText(added, Left), QString());
+    typeIntoCell(added, Amount, u"0.2"_s);
+    EXPECT_EQ(grid->footerText(Left), u"¥79.30"_s);
+
+    EXPECT_FALSE(grid->model()->flags(cell(0, Left)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->setData(cell(0, Left), u"5"_s));
+}
+
 TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
 {
     struct Case

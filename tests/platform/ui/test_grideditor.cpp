@@ -2,6 +2,7 @@
 
 #include "printers.h"
 
+#include "db/dberror.h"
 #include "db/recordset.h"
 #include "ui/datagrid.h"
 #include "ui/grideditor.h"
@@ -148,6 +149,22 @@ TEST_F(Editing, ARefusedSaveRollsBackWholeAndShowsThePagesText)
         EXPECT_EQ(scripted.messageTexts(), (QStringList{u"是否确定保存数据？"_s, c.failure}));
         EXPECT_EQ(accounts.hasPendingChanges(), c.pendingAfter);
     }
+}
+
+TEST_F(Editing, ARefusedSaveMayGoOnAsTheDatabasesError)
+{
+    GridEditor& flow = editor({.saveQuestion = {}, .savedText = {}, .saveFailureRaises = true});
+    rename(0, u"零钱"_s);
+    rename(flow.add(), u"工商银行"_s); // taken
+    EXPECT_THROW(flow.save(), DbError);
+    EXPECT_EQ(storedNames(), (QStringList{u"现金"_s, u"工商银行"_s}));
+    EXPECT_TRUE(scripted.messageTexts().isEmpty()) << "the error box is the dispatcher's";
+    EXPECT_TRUE(accounts.hasPendingChanges());
+
+    rename(2, u"招商银行"_s);
+    EXPECT_TRUE(flow.save());
+    EXPECT_EQ(storedNames(), (QStringList{u"零钱"_s, u"工商银行"_s, u"招商银行"_s}));
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
 }
 
 TEST_F(Editing, DeleteAsksAndOnlyOkDeletesAndWritesAtOnce)
