@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+class Connection;
+
+// Whole-database copies through SQLite's online backup API: a consistent snapshot of a
+// database that may be in use, by this connection or by another program, never a byte
+// copy of a file that may be half written.
+
+// Writes a copy of the connection's database to `target`: into a temporary file beside
+// it, renamed over `target` only once the copy is complete and on disk, so an existing
+// file of that name is either kept whole or replaced whole. Throws DbError.
+void backupDatabase(Connection& connection, const QString& target);
+
+// Replaces every page of the connection's database with the pages of `source`, in one
+// write transaction of the connection itself: all or nothing, and every page and query
+// of the program goes on using the same connection. Throws DbError.
+void copyDatabaseInto(sqlite3* source, Connection& connection);
