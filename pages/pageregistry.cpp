@@ -3,6 +3,7 @@
 #include "bookkeeping/entrypage.h"
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
+#include "datamgmt/tsjgl.h"
 #include "pagefaces.h"
 
 namespace {
@@ -69,6 +70,8 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tsjgl:
+        return new Tsjgl(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
