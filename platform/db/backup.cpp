@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -102,11 +104,28 @@ void backupDatabase(Connection& connection, const QString& target)
     } catch (const DbError& error) {
         throw DbError(failedBackupText(target, error.message()), error.code());
     }
-    // rename() replaces an existing target in one step: readers see the old copy or the new.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0)
-        throw DbError(failedBackupText(target, QString::fromLocal8Bit(std::strerror(errno))));
+    const QString failure = moveIntoPlace(temporary, target);
+    if (!failure.isEmpty())
+        throw DbError(failedBackupText(target, failure));
+}
+
+QString moveIntoPlace(QTemporaryFile& temporary, const QString& target)
+{
+    // A temporary file is private to its owner; the result is an ordinary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat existing
+    {
+    };
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &existing) == 0
+                            ? existing.st_mode & 07777
+                            : 0666 & ~mask;
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    if (::chmod(from.constData(), mode) != 0 ||
+        std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     temporary.setAutoRemove(false);
+    return {};
 }
 
 void copyDatabaseInto(sqlite3* source, Connection& connection)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTemporaryFile;
 struct sqlite3;
 class Connection;
 
@@ -18,3 +19,8 @@ void backupDatabase(Connection& connection, const QString& target);
 // write transaction of the connection itself: all or nothing, and every page and query
 // of the program goes on using the same connection. Throws DbError.
 void copyDatabaseInto(sqlite3* source, Connection& connection);
+
+// Puts a finished temporary file in place of `target` in one step (a reader sees the old
+// file or the new one, never a part), with the permissions of the file it replaces, or
+// those a newly created file gets. Returns an empty text, or why it failed.
+QString moveIntoPlace(QTemporaryFile& temporary, const QString& target);

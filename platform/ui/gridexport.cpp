@@ -1,6 +1,7 @@
 #include "gridexport.h"
 
 #include "datagrid.h"
+#include "db/backup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -149,8 +147,7 @@ void exportGridToExcel(const DataGrid& grid, const QString& fileName)
         fail(fileName, u"无法在目标文件夹中创建文件"_s);
     temporary.close();
     writeWorkbook(grid, temporary.fileName(), fileName);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(fileName).constData()) != 0)
-        fail(fileName, QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.setAutoRemove(false);
+    const QString failure = moveIntoPlace(temporary, fileName);
+    if (!failure.isEmpty())
+        fail(fileName, failure);
 }

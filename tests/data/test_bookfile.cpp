@@ -89,12 +89,19 @@ TEST_F(BookFile, BackupIsAWholeBookUnderTheNameWithBakAndNoFileLeftBeside)
     copy.open(written);
     EXPECT_EQ(Query::scalar(copy, u"select s_name from s_user where id = 2"_s).toText(), u"小王"_s);
     EXPECT_EQ(filesInDir(), (QStringList{u"kdb.dll"_s, u"备份.bak"_s}));
+    writeFile(inDir(u"plain"_s), "an ordinary new file");
+    EXPECT_EQ(QFile::permissions(written), QFile::permissions(inDir(u"plain"_s)))
+        << "not the temporary file's private permissions";
 }
 
 TEST_F(BookFile, BackupReplacesAnExistingFileWhole)
 {
     writeFile(inDir(u"old.bak"_s), "an earlier backup, long gone");
+    QFile::setPermissions(inDir(u"old.bak"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup);
+    const QFileDevice::Permissions kept = QFile::permissions(inDir(u"old.bak"_s));
     backupBook(db.connection(), inDir(u"old.bak"_s));
+    EXPECT_EQ(QFile::permissions(inDir(u"old.bak"_s)), kept);
     EXPECT_NO_THROW(checkBookFile(inDir(u"old.bak"_s)));
     EXPECT_EQ(filesInDir(), (QStringList{u"kdb.dll"_s, u"old.bak"_s}));
 }
