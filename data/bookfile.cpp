@@ -156,6 +156,9 @@ Handle openChosenBook(const QString& fileName)
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), Connection::DefaultBusyTimeoutMs);
     try {
+        // Mapped reads halve the integrity check of a large book (it visits every index
+        // entry beside its row) and speed the copy that follows.
+        column(db.get(), "PRAGMA mmap_size = 1073741824");
         column(db.get(), "BEGIN");
         checkIntegrity(db.get());
         checkTables(db.get());
