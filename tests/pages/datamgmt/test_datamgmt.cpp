@@ -4,134 +4,17 @@
 #include "gridtext.h"
 #include "platform/ui/printers.h"
 #include "programtest.h"
+#include "xlsxsheet.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QXmlStreamReader>
 #include <QtTest/QTest>
-
-#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An xlsx file read back without the library that wrote it: the zip opened by `unzip`,
-// the sheet, its strings and its number formats parsed as XML.
-class XlsxSheet
-{
-public:
-    struct Cell
-    {
-        QString text;   // the string, or the number as written
-        QString format; // the number format code, empty for none
-    };
-
-    explicit XlsxSheet(const QString& file)
-    {
-        const QStringList shared = sharedStrings(part(file, u"xl/sharedStrings.xml"_s));
-        const std::vector<QString> styles = cellFormats(part(file, u"xl/styles.xml"_s));
-        readSheet(part(file, u"xl/worksheets/sheet1.xml"_s), shared, styles);
-        m_sheets = part(file, u"xl/workbook.xml"_s).count("<sheet ");
-    }
-
-    int sheets() const { return m_sheets; }
-    int rows() const { return m_rows; }
-    Cell cell(const QString& ref) const
-    {
-        const auto found = m_cells.find(ref);
-        return found == m_cells.end() ? Cell{} : found->second;
-    }
-    // One "a|b|c" text per row over the columns A to F.
-    QString row(int number) const
-    {
-        QStringList cells;
-        for (char column = 'A'; column <= 'F'; ++column)
-            cells << cell(QChar::fromLatin1(column) + QString::number(number)).text;
-        return cells.join(u'|');
-    }
-
-private:
-    static QByteArray part(const QString& file, const QString& name)
-    {
-        QProcess unzip;
-        unzip.start(u"unzip"_s, {u"-p"_s, file, name});
-        unzip.waitForFinished();
-        return unzip.readAllStandardOutput();
-    }
-
-    static QStringList sharedStrings(const QByteArray& xml)
-    {
-        QStringList strings;
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"si")
-                strings << textOf(reader, u"si"_s);
-        }
-        return strings;
-    }
-
-    // The text of the <t> (string) and <v> (value) elements inside the element the reader
-    // stands on.
-    static QString textOf(QXmlStreamReader& reader, const QString& element)
-    {
-        QString text;
-        while (!(reader.isEndElement() && reader.name() == element) && !reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && (reader.name() == u"t" || reader.name() == u"v"))
-                text += reader.readElementText();
-        }
-        return text;
-    }
-
-    // The number format code of each cell style, by its index.
-    static std::vector<QString> cellFormats(const QByteArray& xml)
-    {
-        std::map<QString, QString> codes{{u"0"_s, QString()}, {u"14"_s, u"m/d/yyyy"_s}};
-        std::vector<QString> formats;
-        bool inCellXfs = false;
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"numFmt")
-                codes[reader.attributes().value(u"numFmtId"_s).toString()] =
-                    reader.attributes().value(u"formatCode"_s).toString();
-            if (reader.name() == u"cellXfs")
-                inCellXfs = reader.isStartElement();
-            if (inCellXfs && reader.isStartElement() && reader.name() == u"xf")
-                formats.push_back(codes[reader.attributes().value(u"numFmtId"_s).toString()]);
-        }
-        return formats;
-    }
-
-    void readSheet(const QByteArray& xml, const QStringList& shared,
-                   const std::vector<QString>& styles)
-    {
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"row")
-                ++m_rows;
-            if (!reader.isStartElement() || reader.name() != u"c")
-                continue;
-            const QString ref = reader.attributes().value(u"r"_s).toString();
-            const QString type = reader.attributes().value(u"t"_s).toString();
-            const int style = reader.attributes().value(u"s"_s).toInt();
-            QString text = textOf(reader, u"c"_s);
-            if (type == u"s")
-                text = shared.value(text.toInt());
-            m_cells[ref] = {text, style < int(styles.size()) ? styles[style] : QString()};
-        }
-    }
-
-    std::map<QString, Cell> m_cells;
-    int m_rows = 0;
-    int m_sheets = 0;
-};
 
 QByteArray fileHash(const QString& fileName)
 {
