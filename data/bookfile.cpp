@@ -169,9 +169,44 @@ Handle openChosenBook(const QString& fileName)
     return db;
 }
 
-QString databaseFileOf(Connection& connection)
+// The book's file as the connection names it, whether or not it could be opened.
+QString databaseFileOf(const Connection& connection)
 {
-    return QString::fromUtf8(sqlite3_db_filename(connection.handle(), "main"));
+    return QFileInfo(connection.fileName()).absoluteFilePath();
+}
+
+// The open book kept before it is replaced. A book the backup API cannot read (damaged,
+// or no database at all) is kept byte for byte: it may be all the family has.
+// Returns whether there was a file to keep.
+bool keepSafetyCopy(Connection& connection, const QString& database, const QString& safetyCopy)
+{
+    if (!QFileInfo::exists(database))
+        return false;
+    try {
+        backupDatabase(connection, safetyCopy);
+    } catch (const DbError&) {
+        copyFileInPlace(database, safetyCopy);
+    }
+    return true;
+}
+
+// The chosen book in place of the open one. When the program's file cannot be opened at
+// all, no page holds it: the file is replaced whole and opened again.
+void putInPlace(sqlite3* chosen, Connection& connection, const QString& database)
+{
+    bool opens = true;
+    try {
+        connection.handle();
+    } catch (const DbError&) {
+        opens = false;
+    }
+    if (opens) {
+        copyDatabaseInto(chosen, connection);
+        return;
+    }
+    connection.close();
+    backupDatabase(chosen, database);
+    connection.open(database);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -214,13 +249,15 @@ QString safetyCopyName(const QString& databaseFile, const QDateTime& moment)
 
 QString restoreBook(Connection& connection, const QString& fileName, const QDateTime& moment)
 {
+    if (connection.fileName().isEmpty())
+        throw DbError(QStringLiteral("数据库连接未设置文件名"));
     const QString database = databaseFileOf(connection);
     if (sameFile(fileName, database))
         throw BookRefused(QStringLiteral("所选文件就是正在使用的数据库，无需还原：%1")
                               .arg(QDir::toNativeSeparators(fileName)));
     const Handle chosen = openChosenBook(fileName);
     const QString safetyCopy = safetyCopyName(database, moment);
-    backupDatabase(connection, safetyCopy);
-    copyDatabaseInto(chosen.get(), connection);
-    return safetyCopy;
+    const bool kept = keepSafetyCopy(connection, database, safetyCopy);
+    putInPlace(chosen.get(), connection, database);
+    return kept ? safetyCopy : QString();
 }

@@ -39,5 +39,7 @@ QString safetyCopyName(const QString& databaseFile, const QDateTime& moment);
 
 // Puts the book of `fileName` in place of the open book: checks it (BookRefused, with the
 // open book untouched), keeps the open book as a safety copy beside it, then copies the
-// chosen book into the open connection in one transaction. Returns the safety copy's name.
+// chosen book into the open connection in one transaction. Returns the safety copy's name
+// (empty when there was no file to keep). A book that is damaged or no database at all is
+// kept byte for byte and replaced whole, so a restore is the way out of a broken book.
 QString restoreBook(Connection& connection, const QString& fileName, const QDateTime& moment);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -90,9 +91,8 @@ QString failedBackupText(const QString& target, const QString& reason)
     return QStringLiteral("数据库备份失败：%1（%2）").arg(reason, QDir::toNativeSeparators(target));
 }
 
-} // namespace
-
-void backupDatabase(Connection& connection, const QString& target)
+// Runs `write` on a new temporary file beside `target`, then puts it in place of `target`.
+void writeInPlace(const QString& target, const std::function<void(const QString&)>& write)
 {
     const QFileInfo info(target);
     QTemporaryFile temporary(info.absoluteDir().filePath(info.fileName() + u".XXXXXX.tmp"_s));
@@ -100,13 +100,38 @@ void backupDatabase(Connection& connection, const QString& target)
         throw DbError(failedBackupText(target, QStringLiteral("无法在目标文件夹中创建文件")));
     temporary.close();
     try {
-        writeCopy(connection.handle(), temporary.fileName(), connection.busyTimeout());
+        write(temporary.fileName());
     } catch (const DbError& error) {
         throw DbError(failedBackupText(target, error.message()), error.code());
     }
     const QString failure = moveIntoPlace(temporary, target);
     if (!failure.isEmpty())
         throw DbError(failedBackupText(target, failure));
+}
+
+} // namespace
+
+void backupDatabase(Connection& connection, const QString& target)
+{
+    writeInPlace(target, [&](const QString& temporary) {
+        writeCopy(connection.handle(), temporary, connection.busyTimeout());
+    });
+}
+
+void backupDatabase(sqlite3* source, const QString& target)
+{
+    writeInPlace(target, [&](const QString& temporary) {
+        writeCopy(source, temporary, Connection::DefaultBusyTimeoutMs);
+    });
+}
+
+void copyFileInPlace(const QString& source, const QString& target)
+{
+    writeInPlace(target, [&](const QString& temporary) {
+        QFile::remove(temporary);
+        if (!QFile::copy(source, temporary))
+            throw DbError(QStringLiteral("无法复制文件 %1").arg(QDir::toNativeSeparators(source)));
+    });
 }
 
 QString moveIntoPlace(QTemporaryFile& temporary, const QString& target)

@@ -15,6 +15,13 @@ class Connection;
 // file of that name is either kept whole or replaced whole. Throws DbError.
 void backupDatabase(Connection& connection, const QString& target);
 
+// The same from an open handle (a file the program reads on a connection of its own).
+void backupDatabase(sqlite3* source, const QString& target);
+
+// A byte copy of `source` put in place of `target` as above: for a file that cannot be
+// read as a database (a damaged book is still kept as it is). Throws DbError.
+void copyFileInPlace(const QString& source, const QString& target);
+
 // Replaces every page of the connection's database with the pages of `source`, in one
 // write transaction of the connection itself: all or nothing, and every page and query
 // of the program goes on using the same connection. Throws DbError.

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <thread>
@@ -224,6 +225,55 @@ TEST_F(BookFile, RestoreRefusesWhatIsNoSoundBookAndTouchesNothing)
         EXPECT_EQ(fileHash(db.path()), before);
         EXPECT_EQ(filesInDir(), files) << "no safety copy";
         EXPECT_EQ(members(), (QStringList{u"管理员"_s, u"小王"_s}));
+    }
+}
+
+// The way out of a broken book: a book damaged inside, one that is no database any more
+// and a missing one are all replaced, and what there was is kept byte for byte.
+TEST_F(BookFile, RestoreReplacesABrokenOrMissingBook)
+{
+    addIncome(300);
+    const QString backup = backupBook(db.connection(), inDir(u"good.bak"_s));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> breakBook;
+        bool safetyCopy;
+        bool byteForByte; // a file the backup API cannot read
+    };
+    const Case cases[] = {
+        {"damaged index", [this] { damageIndex(db.path(), u"s_shouru_date"_s); }, true, false},
+        {"no database any more",
+         [this] {
+             db.connection().close();
+             writeFile(db.path(), "overwritten by another program");
+             EXPECT_THROW(db.connection().open(db.path()), DbError);
+         },
+         true, true},
+        {"missing",
+         [this] {
+             db.connection().close();
+             QFile::remove(db.path());
+         },
+         false, false},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakBook();
+        const QByteArray broken = fileHash(db.path());
+        const qint64 brokenSize = QFileInfo(db.path()).size();
+        const QString safety = restoreBook(db.connection(), backup,
+                                           QDateTime(QDate(2024, 3, 15), QTime(12, 0, second++)));
+        EXPECT_EQ(db.scalar(u"select count(*) from s_shouru"_s).toInt(), 300);
+        EXPECT_NO_THROW(checkBookFile(db.path()));
+        EXPECT_EQ(!safety.isEmpty(), c.safetyCopy);
+        if (c.safetyCopy) {
+            EXPECT_EQ(QFileInfo(safety).size(), brokenSize);
+        }
+        if (c.byteForByte) {
+            EXPECT_EQ(fileHash(safety), broken);
+        }
     }
 }
 
