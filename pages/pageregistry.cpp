@@ -13,6 +13,7 @@
 #include "family/trybb.h"
 #include "debts/ledgerpage.h"
 #include "debts/tzqbb.h"
+#include "datamgmt/tsjgl.h"
 #include "pagefaces.h"
 #include "tools/twdrj.h"
 #include "tools/twnl.h"
@@ -120,6 +121,8 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tjhfx(parent);
     case PageClass::Tjmpf:
         return new Tjmpf(parent);
+    case PageClass::Tsjgl:
+        return new Tsjgl(parent);
     default:
         return newPlainPage(pageClass, parent);
     }

@@ -133,8 +133,11 @@ QString RecordSetModel::formatValue(int column, const Value& value) const
     const GridColumn& c = m_columns[column];
     switch (c.kind) {
     case ColumnKind::Money:
-        return c.format.isEmpty() ? value.toMoney().toCurrencyText()
-                                  : value.toMoney().format(c.format);
+        if (c.format.isEmpty())
+            return value.toMoney().toCurrencyText();
+        if (c.format == u"General")
+            return value.toMoney().toPlainText();
+        return value.toMoney().format(c.format);
     case ColumnKind::Date:
         return value.toDate().toString(c.format.isEmpty() ? DefaultDateFormat : c.format);
     case ColumnKind::Int:

@@ -37,7 +37,8 @@ struct GridColumn
     int width = 80;
     ColumnKind kind = ColumnKind::Text;
     // Money: a Money::format pattern such as "￥#.00"; empty for the system currency
-    // format. Date: a QDate format; empty for yyyy-MM-dd.
+    // format; "General" for the plain number ("1234.5"). Date: a QDate format; empty for
+    // yyyy-MM-dd.
     QString format = {};
     FooterKind footer = FooterKind::None;
     QString footerText = {};

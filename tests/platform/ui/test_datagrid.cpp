@@ -190,6 +190,8 @@ TEST_F(Grids, MoneyShowsInTheSystemCurrencyFormatOrTheColumnsPattern)
         {u"￥#.00"_s, 12345000, u"￥1234.50"_s}, {u"#,##0.00"_s, 0, u"0.00"_s},
         {QString(), 12350, u"¥1.24"_s},          {QString(), -9950, u"¥-1.00"_s},
         {u"￥#.00"_s, 12350, u"￥1.24"_s},       {u"￥#.00"_s, -9950, u"￥-1.00"_s},
+        {u"General"_s, 12345000, u"1234.5"_s},   {u"General"_s, -800000, u"-80"_s},
+        {u"General"_s, 1, u"0.0001"_s},
     };
     openRecords();
     for (const Case& c : cases) {

@@ -1,0 +1,136 @@
+// vormel-bookbench [--max N]: backup and restore of the demo books of 10,000, 100,000 and
+// 1,000,000 records (up to N), through the program's functions beside the floor: the
+// same copies by SQLite's backup API called by hand, with no check, no safety copy and no
+// rename. Medians of a few runs, in milliseconds.
+
+#include "benchcommon.h"
+
+#include "bookfile.h"
+#include "core/clock.h"
+#include "db/backup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <ctime>
+#include <utility>
+
+using namespace bench;
+
+namespace {
+
+constexpr int Runs = 3;
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// timeMedian's runs, with the median CPU time of the process beside the elapsed time: on
+// a shared machine the elapsed time measures the other programs as well.
+std::pair<double, double> timeWithCpu(const std::function<void()>& f,
+                                      const std::function<void()>& before = {})
+{
+    std::vector<double> cpu;
+    const double elapsed = timeMedian(
+        Runs,
+        [&] {
+            const double start = cpuMs();
+            f();
+            cpu.push_back(cpuMs() - start);
+        },
+        before);
+    cpu.erase(cpu.begin()); // the warm-up
+    return {elapsed, median(cpu)};
+}
+
+void addRows(std::vector<Row>& rows, std::int64_t size, const std::string& what,
+             std::pair<double, double> layer, std::pair<double, double> floor)
+{
+    rows.push_back({size, what, "ms", layer.first, floor.first});
+    rows.push_back({size, what + ", CPU", "ms", layer.second, floor.second});
+}
+
+// The floor: one backup step from `from` into a new `to`, SQLite's defaults.
+void rawCopy(sqlite3* from, const QString& to)
+{
+    sqlite3* copy = nullptr;
+    sqlite3_open_v2(to.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", from, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(backup);
+    sqlite3_close(copy);
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("raw backup failed: %1").arg(rc));
+}
+
+void rawRestore(const QString& from, sqlite3* into)
+{
+    sqlite3* source = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(into, "main", source, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(backup);
+    sqlite3_close(source);
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("raw restore failed: %1").arg(rc));
+}
+
+void removeSafetyCopies(const QString& dir)
+{
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("*_还原前备份_*")}, QDir::Files))
+        QFile::remove(QDir(dir).filePath(name));
+}
+
+void benchSize(std::int64_t size, std::vector<Row>& rows)
+{
+    QTemporaryDir dir;
+    Connection connection;
+    const QString path = generateBenchDatabase(dir, connection, size);
+    const QString backup = dir.filePath(QStringLiteral("book.bak"));
+    const QString rawBackup = dir.filePath(QStringLiteral("raw.bak"));
+    std::printf("# book %.1f MB\n", double(QFileInfo(path).size()) / 1e6);
+
+    const auto backupMs = timeWithCpu([&] { backupBook(connection, backup); });
+    RawDb raw(path);
+    const auto rawBackupMs =
+        timeWithCpu([&] { rawCopy(raw.handle(), rawBackup); }, [&] { QFile::remove(rawBackup); });
+    addRows(rows, size, "backup", backupMs, rawBackupMs);
+
+    const auto checkMs = timeWithCpu([&] { checkBookFile(backup); });
+    addRows(rows, size, "restore: check of the file", checkMs, {-1, -1});
+
+    const auto restoreMs = timeWithCpu([&] { restoreBook(connection, backup, Clock::now()); },
+                                       [&] { removeSafetyCopies(dir.path()); });
+    removeSafetyCopies(dir.path());
+    const auto rawRestoreMs = timeWithCpu([&] { rawRestore(backup, raw.handle()); });
+    addRows(rows, size, "restore", restoreMs, rawRestoreMs);
+    connection.close();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const auto options = parseOptions(argc, argv, "vormel-bookbench");
+    if (!options)
+        return 2;
+    Clock::setFixedDate(benchToday);
+    std::vector<Row> rows;
+    try {
+        for (std::int64_t size : {std::int64_t(10000), std::int64_t(100000), std::int64_t(1000000)})
+            if (size <= options->max)
+                benchSize(size, rows);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "vormel-bookbench: %s\n", e.what());
+        return 1;
+    }
+    printTable(rows);
+    return 0;
+}

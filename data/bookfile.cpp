@@ -1,0 +1,263 @@
+#include "bookfile.h"
+
+#include "db/backup.h"
+#include "db/connection.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+struct TableColumns
+{
+    QString table;
+    QStringList columns;
+};
+
+QString textOf(const unsigned char* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+// Raised inside the checks; the reason is put in words for the user by the caller.
+struct Refusal
+{
+    QString reason;
+};
+
+QString engineReason(sqlite3* db, int rc)
+{
+    const int code = sqlite3_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
+    return DbError::fromEngine(code, QString::fromUtf8(sqlite3_errmsg(db))).message();
+}
+
+Statement prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw Refusal{engineReason(db, rc)};
+    return statement;
+}
+
+// The first column of every row, as text.
+QStringList column(sqlite3* db, const char* sql, const QString& parameter = {})
+{
+    const Statement statement = prepare(db, sql);
+    const QByteArray bound = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(statement.get(), 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
+    QStringList values;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        values << textOf(sqlite3_column_text(statement.get(), 0)).toLower();
+    if (rc != SQLITE_DONE)
+        throw Refusal{engineReason(db, rc)};
+    return values;
+}
+
+std::vector<TableColumns> tablesOf(sqlite3* db)
+{
+    std::vector<TableColumns> tables;
+    for (const QString& table : column(db, "select name from sqlite_master where type = 'table' "
+                                           "and name not like 'sqlite\\_%' escape '\\'"))
+        tables.push_back({table, column(db, "select name from pragma_table_info(?1)", table)});
+    return tables;
+}
+
+// Every table and column of a new book, read once from the schema itself, so the check
+// follows the schema without a list of its own.
+const std::vector<TableColumns>& programTables()
+{
+    static const std::vector<TableColumns> tables = [] {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const Handle db(raw, &sqlite3_close_v2);
+        if (sqlite3_exec(db.get(), schemaScript().constData(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw DbError(QStringLiteral("数据库结构脚本无法执行：%1")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(db.get()))));
+        return tablesOf(db.get());
+    }();
+    return tables;
+}
+
+void checkIntegrity(sqlite3* db)
+{
+    const QStringList problems = column(db, "PRAGMA integrity_check");
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw Refusal{
+            QStringLiteral("数据库文件已损坏，完整性检查未通过（%1）").arg(problems.value(0))};
+}
+
+void checkTables(sqlite3* db)
+{
+    const std::vector<TableColumns> present = tablesOf(db);
+    if (present.empty())
+        throw Refusal{QStringLiteral("文件是空的，没有任何数据表")};
+    QStringList missing;
+    for (const TableColumns& wanted : programTables()) {
+        const auto found = std::find_if(present.begin(), present.end(), [&](const TableColumns& t) {
+            return t.table == wanted.table;
+        });
+        if (found == present.end()) {
+            missing << wanted.table;
+            continue;
+        }
+        for (const QString& name : wanted.columns)
+            if (!found->columns.contains(name))
+                missing << wanted.table + u'.' + name;
+    }
+    constexpr int MostNamed = 12;
+    if (missing.size() > MostNamed)
+        missing = missing.first(MostNamed) << QStringLiteral("……");
+    if (!missing.isEmpty())
+        throw Refusal{QStringLiteral("缺少本软件使用的数据表或列：%1").arg(missing.join(u'、'))};
+}
+
+void checkSettingsRow(sqlite3* db)
+{
+    if (column(db, "select count(*) from sys_sys where id = 1") != QStringList{QStringLiteral("1")})
+        throw Refusal{QStringLiteral("缺少系统设置记录（sys_sys 中 id 为 1 的行）")};
+}
+
+BookRefused refusedBook(const QString& fileName, const QString& reason)
+{
+    return BookRefused(
+        QStringLiteral("所选文件不是本软件的有效数据库，没有还原，现有数据未作改动。\n"
+                       "原因：%1\n文件：%2")
+            .arg(reason, QDir::toNativeSeparators(fileName)));
+}
+
+// The chosen file, opened read-only in a read transaction: what is checked is what is
+// copied, even if another program writes to the file meanwhile.
+Handle openChosenBook(const QString& fileName)
+{
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(fileName.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Handle db(raw, &sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw refusedBook(fileName,
+                          db ? engineReason(db.get(), rc) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), Connection::DefaultBusyTimeoutMs);
+    try {
+        // Mapped reads halve the integrity check of a large book (it visits every index
+        // entry beside its row) and speed the copy that follows.
+        column(db.get(), "PRAGMA mmap_size = 1073741824");
+        column(db.get(), "BEGIN");
+        checkIntegrity(db.get());
+        checkTables(db.get());
+        checkSettingsRow(db.get());
+    } catch (const Refusal& refusal) {
+        throw refusedBook(fileName, refusal.reason);
+    }
+    return db;
+}
+
+// The book's file as the connection names it, whether or not it could be opened.
+QString databaseFileOf(const Connection& connection)
+{
+    return QFileInfo(connection.fileName()).absoluteFilePath();
+}
+
+// The open book kept before it is replaced. A book the backup API cannot read (damaged,
+// or no database at all) is kept byte for byte: it may be all the family has.
+// Returns whether there was a file to keep.
+bool keepSafetyCopy(Connection& connection, const QString& database, const QString& safetyCopy)
+{
+    if (!QFileInfo::exists(database))
+        return false;
+    try {
+        backupDatabase(connection, safetyCopy);
+    } catch (const DbError&) {
+        copyFileInPlace(database, safetyCopy);
+    }
+    return true;
+}
+
+// The chosen book in place of the open one. When the program's file cannot be opened at
+// all, no page holds it: the file is replaced whole and opened again.
+void putInPlace(sqlite3* chosen, Connection& connection, const QString& database)
+{
+    bool opens = true;
+    try {
+        connection.handle();
+    } catch (const DbError&) {
+        opens = false;
+    }
+    if (opens) {
+        copyDatabaseInto(chosen, connection);
+        return;
+    }
+    connection.close();
+    backupDatabase(chosen, database);
+    connection.open(database);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString backupFileName(const QString& chosenName)
+{
+    if (chosenName.isEmpty() || !QFileInfo(chosenName).suffix().isEmpty())
+        return chosenName;
+    return chosenName.endsWith(u'.') ? chosenName + u"bak"_s : chosenName + u".bak"_s;
+}
+
+QString backupBook(Connection& connection, const QString& chosenName)
+{
+    const QString target = backupFileName(chosenName);
+    backupDatabase(connection, target);
+    return target;
+}
+
+void checkBookFile(const QString& fileName)
+{
+    openChosenBook(fileName);
+}
+
+QString safetyCopyName(const QString& databaseFile, const QDateTime& moment)
+{
+    const QFileInfo database(databaseFile);
+    const QString stem = database.absoluteDir().filePath(
+        database.completeBaseName() + u"_还原前备份_"_s + moment.toString(u"yyyyMMdd_HHmmss"));
+    QString name = stem + u".bak"_s;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + u'_' + QString::number(n) + u".bak"_s;
+    return name;
+}
+
+QString restoreBook(Connection& connection, const QString& fileName, const QDateTime& moment)
+{
+    if (connection.fileName().isEmpty())
+        throw DbError(QStringLiteral("数据库连接未设置文件名"));
+    const QString database = databaseFileOf(connection);
+    if (sameFile(fileName, database))
+        throw BookRefused(QStringLiteral("所选文件就是正在使用的数据库，无需还原：%1")
+                              .arg(QDir::toNativeSeparators(fileName)));
+    const Handle chosen = openChosenBook(fileName);
+    const QString safetyCopy = safetyCopyName(database, moment);
+    const bool kept = keepSafetyCopy(connection, database, safetyCopy);
+    putInPlace(chosen.get(), connection, database);
+    return kept ? safetyCopy : QString();
+}

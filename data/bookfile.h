@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/dberror.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Backup and restore of the family's book (the database file) while the program runs on
+// it: copies are made and put back through SQLite's backup API on the open connection,
+// and a file is restored only when it is a sound book of this program.
+
+// The file a backup is written to: the chosen name, with ".bak" when it has no extension.
+QString backupFileName(const QString& chosenName);
+
+// Writes a consistent copy of the open book to backupFileName(chosenName), replacing a
+// file of that name only once the copy is complete; returns the name written. Throws
+// DbError.
+QString backupBook(Connection& connection, const QString& chosenName);
+
+// A file refused for a restore (no sound book of this program, or the open book itself),
+// before anything is changed; message() says why, in words for the user.
+class BookRefused final : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// Throws BookRefused when `fileName` is no sound book of this program: it does not open as
+// an SQLite database, fails SQLite's integrity check, lacks a table or column the program
+// uses, or has no settings row.
+void checkBookFile(const QString& fileName);
+
+// Where the book is kept before a restore: beside the database file, named with the
+// moment, never over an existing file.
+QString safetyCopyName(const QString& databaseFile, const QDateTime& moment);
+
+// Puts the book of `fileName` in place of the open book: checks it (BookRefused, with the
+// open book untouched), keeps the open book as a safety copy beside it, then copies the
+// chosen book into the open connection in one transaction. Returns the safety copy's name
+// (empty when there was no file to keep). A book that is damaged or no database at all is
+// kept byte for byte and replaced whole, so a restore is the way out of a broken book.
+QString restoreBook(Connection& connection, const QString& fileName, const QDateTime& moment);
