@@ -8,18 +8,18 @@
 #include "bookkeeping/tlsbb.h"
 #include "categories/categoryeditor.h"
 #include "categories/tflbb.h"
+#include "datamgmt/tsjgl.h"
+#include "debts/ledgerpage.h"
+#include "debts/tzqbb.h"
 #include "family/tdcbb.h"
 #include "family/tjtcy.h"
 #include "family/trybb.h"
-#include "debts/ledgerpage.h"
-#include "debts/tzqbb.h"
-#include "datamgmt/tsjgl.h"
 #include "pagefaces.h"
-#include "tools/twdrj.h"
-#include "tools/twnl.h"
 #include "plans/planpage.h"
 #include "plans/tysgl.h"
 #include "tools/tjmpf.h"
+#include "tools/twdrj.h"
+#include "tools/twnl.h"
 
 namespace {
 

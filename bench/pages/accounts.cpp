@@ -2,7 +2,7 @@
 // and the account list with its two charts), account transfer (the transfers with their
 // account names and the two pies) and the account report (the account choice, this
 // month's expenses of all accounts, the four figures).
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "accounts/tzhbb.h"
 #include "accounts/tzhgl.h"

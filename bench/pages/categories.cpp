@@ -1,6 +1,6 @@
 // The category pages in the page benchmark: the expense category editor (the income
 // editor runs the same statements on the smaller income tables) and the category report.
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "categories/categoryeditor.h"
 #include "categories/tflbb.h"

@@ -1,7 +1,7 @@
 // The debt pages: the borrowed-in and lent-out ledgers (Tjrjc, Tjcgl) with the
 // repayments of their first debt and their two charts, and the debts report (Tzqbb) on
 // the debts lent this month with the scratch table s_jie_ls filled anew.
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "core/clock.h"
 #include "db/connection.h"

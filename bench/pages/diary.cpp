@@ -1,6 +1,6 @@
 // The diary in the page benchmark: this month's entries, newest first, and the font list.
 // The calendar page runs no statement.
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "core/clock.h"
 #include "tools/twdrj.h"

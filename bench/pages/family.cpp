@@ -1,7 +1,7 @@
 // The family pages: the members with their summary over the last 360 days (Tjtcy), the
 // daily report (Trybb) and the member comparison report (Tdcbb), each for everyone, as
 // they open.
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "core/clock.h"
 #include "family/tdcbb.h"

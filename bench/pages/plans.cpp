@@ -1,5 +1,5 @@
 // The budget page Tysgl and the plan pages Tszjh / Tjhfx in the page benchmark.
-#include "../pagebenchtable.h"
+#include "pagebenchtable.h"
 
 #include "core/clock.h"
 #include "plans/planpage.h"

@@ -85,12 +85,11 @@ protected:
     std::vector<int> opened;
 };
 
-// Built pages and pages still to come alike take their identity from the table.
+// Every page takes its identity from the table, and its sibling tabs open the siblings.
 TEST_F(RegisteredPages, NewPagesCarryTheirBackgroundAndSiblingTabs)
 {
-    const PageClass pages[] = {PageClass::Tsrjz,   PageClass::Tzcjz, PageClass::Tlsbb,
-                               PageClass::Tf_main, PageClass::Tzhgl, PageClass::Tsjgl};
-    for (PageClass pageClass : pages) {
+    for (const Identity& expected : Identities) {
+        const PageClass pageClass = expected.pageClass;
         SCOPED_TRACE(pageClassName(pageClass).toStdString());
         QWidget panel;
         std::unique_ptr<Page> page(newPage(pageClass, &panel));
