@@ -3,7 +3,8 @@
 # through the entry page with the mouse and the keyboard (增加, the category picked by
 # its quick code, the amount, 保存), checks the stored record with vormel-sql, clicks
 # another navigation button and checks that the program is alive and its window is
-# drawn. Usage: run_e2e.sh BIN_DIR
+# drawn, and visits every page through the navigation and the side tabs. Usage:
+# run_e2e.sh BIN_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -78,6 +79,20 @@ sleep 0.5
 stored=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_shouru" | tail -n +2)
 echo "stored: $stored"
 [ "$stored" = "$(printf '12.5\t2\t1\t%s' "$(date +%F)")" ] || { echo "the record was not stored as typed"; exit 1; }
+# Every page of the program in the real window: each navigation button, then the side
+# tabs down the right edge (three places; a page with two tabs has nothing at the third).
+for left in 88 178 276 372 469 566 664 759 856; do
+  click $((left + 44)) $((58 + 16)) 0.7
+  for tab in 165 268 372; do
+    click 943 "$tab" 0.5
+    kill -0 "$prog" 2>/dev/null || { echo "the program died on a page (navigation $left, tab $tab)"; cat "$work/vormel.log"; exit 1; }
+    # VORMEL_E2E_SHOTS=DIR keeps a picture of each page to look at.
+    if [ -n "${VORMEL_E2E_SHOTS:-}" ]; then
+      VORMEL_SHOT="$VORMEL_E2E_SHOTS/page_${left}_${tab}.png" \
+        "$bin/vormel-screencheck" "$X" "$Y" "$WIDTH" "$HEIGHT" > /dev/null
+    fi
+  done
+done
 click $((372 + 44)) $((58 + 16)) 0.7
 
 kill -0 "$prog" || { echo "the program died"; cat "$work/vormel.log"; exit 1; }
