@@ -4,6 +4,7 @@
 #include "bookkeeping/tf_main.h"
 #include "bookkeeping/tlsbb.h"
 #include "pagefaces.h"
+#include "tools/tgame.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tzcjz(parent);
     case PageClass::Tlsbb:
         return new Tlsbb(parent);
+    case PageClass::Tgame:
+        return new Tgame(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
