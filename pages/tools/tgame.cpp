@@ -1,6 +1,7 @@
 #include "tgame.h"
 
 #include "pageregistry.h"
+#include "ui/clickarea.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
