@@ -133,7 +133,8 @@ TEST_F(GamePage, ARightPressOnTheGameOpensThePageMenuInsteadOfReachingTheGame)
     QTest::mousePress(game, Qt::RightButton, {}, QPoint(300, 200));
     EXPECT_EQ(probe.right, 0);
     // Nor does the context menu the window system makes of that press.
-    QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, QPoint(300, 200));
+    QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, QPoint(300, 200),
+                                game->mapToGlobal(QPoint(300, 200)));
     QApplication::sendEvent(game, &fromMouse);
     EXPECT_EQ(probe.contextMenus, 0);
     QMenu* menu = openMenu();
