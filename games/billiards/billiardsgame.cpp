@@ -163,7 +163,7 @@ void BilliardsGame::afterShot()
         m_table.respotCueBall();
     }
     if (m_table.objectBallsLeft() == 0)
-        m_message = u"恭喜！全部入袋，共用 %1 杆。点“重新摆球”再来一局"_s.arg(m_shots);
+        m_message = u"恭喜！全部入袋，共用 %1 杆\n点“重新摆球”再来一局"_s.arg(m_shots);
     else if (cueDropped)
         m_message = u"白球落袋，已放回开球点"_s;
     else if (potted > 0)
@@ -342,16 +342,20 @@ void BilliardsGame::drawMessage(QPainter& p) const
 {
     if (m_message.isEmpty())
         return;
+    const bool won = m_table.objectBallsLeft() == 0;
     QFont font = p.font();
-    font.setPixelSize(14);
+    font.setPixelSize(won ? 20 : 14);
     font.setBold(true);
     p.setFont(font);
-    // On the bottom rail, below the cloth.
+    // The end of a game over the middle of the cloth; notes on the bottom rail between
+    // the left corner pocket and the middle pocket.
     const QPointF centre =
-        m_toWidget.map(QPointF(Table::TableWidth / 2, Table::TableHeight + Rail / 2));
-    const QRectF box(centre.x() - 240, centre.y() - 11, 480, 22);
+        m_toWidget.map(won ? QPointF(Table::TableWidth / 2, Table::TableHeight / 2)
+                           : QPointF(Table::TableWidth / 4, Table::TableHeight + Rail / 2));
+    const QSizeF size = won ? QSizeF(520, 70) : QSizeF(290, 22);
+    const QRectF box(centre - QPointF(size.width() / 2, size.height() / 2), size);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
+    p.setBrush(QColor(0, 0, 0, won ? 190 : 150));
     p.drawRoundedRect(box, 8, 8);
     p.setPen(QColor(255, 235, 150));
     p.drawText(box, Qt::AlignCenter, m_message);

@@ -77,8 +77,12 @@ QPointer<RightButtonFilter> g_installedFilter;
 
 Tgame::Tgame(QWidget* parent) : Page(pageIdentity(PageClass::Tgame), parent)
 {
+    // The caption sits in the 13 pixels above the player, in the program's 12-pixel font.
     Label1 = addLabel(QString(), QPoint(61, 27));
-    Label1->setFixedWidth(60);
+    QFont captionFont = Label1->font();
+    captionFont.setPixelSize(12);
+    Label1->setFont(captionFont);
+    Label1->setFixedSize(60, 13);
     ShockwaveFlash1 = new GameHost(this);
     ShockwaveFlash1->setGeometry(40, 40, 849, 425);
     createSideTabs();
