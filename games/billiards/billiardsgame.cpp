@@ -19,13 +19,14 @@ constexpr double Rail = 26;           // cushion and wooden rail, in table units
 constexpr double ChargeSeconds = 1.6; // from no power to full and back in twice this
 constexpr int FrameMilliseconds = 16;
 
-// The usual pool colours; balls 9 to 15 are the striped twins of 1 to 7.
+// The usual pool colours (the green a lighter one, to stand out on the cloth); balls 9
+// to 15 are the striped twins of 1 to 7.
 QColor ballColour(int number)
 {
     static const QColor colours[] = {
         Qt::white,           QColor(250, 200, 20), QColor(30, 70, 200),
         QColor(210, 30, 30), QColor(110, 40, 150), QColor(245, 120, 20),
-        QColor(20, 130, 60), QColor(130, 30, 30),  QColor(20, 20, 20)};
+        QColor(60, 190, 70), QColor(130, 30, 30),  QColor(20, 20, 20)};
     return colours[number > 8 ? number - 8 : number];
 }
 

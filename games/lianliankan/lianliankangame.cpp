@@ -25,20 +25,20 @@ struct Face
 const std::array<Face, LianliankanGame::Kinds>& faces()
 {
     static const std::array<Face, LianliankanGame::Kinds> table{{
-        {u"福", QColor(200, 30, 30)},
-        {u"禄", QColor(30, 90, 190)},
-        {u"寿", QColor(20, 130, 60)},
-        {u"喜", QColor(220, 60, 120)},
-        {u"财", QColor(190, 130, 0)},
-        {u"春", QColor(60, 160, 40)},
-        {u"夏", QColor(0, 150, 170)},
-        {u"秋", QColor(200, 90, 20)},
-        {u"冬", QColor(70, 70, 160)},
-        {u"梅", QColor(170, 30, 90)},
-        {u"兰", QColor(110, 60, 170)},
-        {u"竹", QColor(30, 110, 30)},
-        {u"菊", QColor(210, 150, 0)},
-        {u"龙", QColor(40, 40, 40)},
+        {u"福", QColor(200, 20, 20)},
+        {u"禄", QColor(20, 80, 200)},
+        {u"寿", QColor(0, 140, 60)},
+        {u"喜", QColor(230, 60, 150)},
+        {u"财", QColor(170, 110, 0)},
+        {u"春", QColor(110, 180, 0)},
+        {u"夏", QColor(0, 160, 190)},
+        {u"秋", QColor(230, 110, 0)},
+        {u"冬", QColor(60, 40, 160)},
+        {u"梅", QColor(140, 0, 60)},
+        {u"兰", QColor(140, 70, 200)},
+        {u"竹", QColor(0, 90, 60)},
+        {u"菊", QColor(200, 170, 0)},
+        {u"龙", QColor(30, 30, 30)},
     }};
     return table;
 }

@@ -83,6 +83,7 @@ Tgame::Tgame(QWidget* parent) : Page(pageIdentity(PageClass::Tgame), parent)
     captionFont.setPixelSize(12);
     Label1->setFont(captionFont);
     Label1->setFixedSize(60, 13);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ShockwaveFlash1 = new GameHost(this);
     ShockwaveFlash1->setGeometry(40, 40, 849, 425);
     createSideTabs();
