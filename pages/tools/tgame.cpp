@@ -77,13 +77,13 @@ QPointer<RightButtonFilter> g_installedFilter;
 
 Tgame::Tgame(QWidget* parent) : Page(pageIdentity(PageClass::Tgame), parent)
 {
-    // The caption sits in the 13 pixels above the player, in the program's 12-pixel font.
+    // The caption sits in the 13 pixels above the player, in the program's 12-pixel font;
+    // centred, the glyphs of the CJK font just fit.
     Label1 = addLabel(QString(), QPoint(61, 27));
     QFont captionFont = Label1->font();
     captionFont.setPixelSize(12);
     Label1->setFont(captionFont);
     Label1->setFixedSize(60, 13);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ShockwaveFlash1 = new GameHost(this);
     ShockwaveFlash1->setGeometry(40, 40, 849, 425);
     createSideTabs();
