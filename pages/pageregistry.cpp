@@ -20,6 +20,7 @@
 #include "tools/tjmpf.h"
 #include "tools/twdrj.h"
 #include "tools/twnl.h"
+#include "tools/tgame.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tjmpf(parent);
     case PageClass::Tsjgl:
         return new Tsjgl(parent);
+    case PageClass::Tgame:
+        return new Tgame(parent);
     default:
         return newPlainPage(pageClass, parent);
     }
