@@ -17,10 +17,10 @@
 #include "pagefaces.h"
 #include "plans/planpage.h"
 #include "plans/tysgl.h"
+#include "tools/tgame.h"
 #include "tools/tjmpf.h"
 #include "tools/twdrj.h"
 #include "tools/twnl.h"
-#include "tools/tgame.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program folder: the program, a skin and a new database.
-cp "$bin/vormel" "$bin/pskinbag1.dll" "$work/"
+# The program folder: the program, a skin, the two games and a new database.
+cp "$bin/vormel" "$bin/pskinbag1.dll" "$bin/xxyx.dll" "$bin/xxyx1.dll" "$work/"
 "$bin/vormel-mkdb" "$work/kdb.dll"
 sql() { "$bin/vormel-sql" "$work/kdb.dll" "$@"; }
 # A major income category with two minors, and an account to book on.
