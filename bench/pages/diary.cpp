@@ -17,7 +17,7 @@ using bench::Statement;
 std::vector<Statement> diaryStatements()
 {
     const QDate today = Clock::today();
-    return {{Twdrj::entriesStatement(), {{u"y"_s, today.year()}, {u"m"_s, today.month()}}}};
+    return {{Twdrj::entriesStatement(), Twdrj::monthParameters(today)}};
 }
 
 // The month as a range on the day index.

@@ -24,9 +24,10 @@ Connection& connection()
     return Connection::shared();
 }
 
-// The month's entries, newest first; year and month are bound as numbers.
-const QString EntriesSql =
-    u"select * from s_riji where year(xdate)=:y and month(xdate)=:m order by xdate desc "_s;
+// The month's entries, newest first. The month is a range of days, so the day index
+// finds them (year() and month() of every entry would read the whole diary).
+const QString EntriesSql = u"select * from s_riji where xdate >= :first and xdate < :next "
+                           u"order by xdate desc "_s;
 const QString DateField = u"XDate"_s;
 const QString TextField = u"xother"_s;
 constexpr int InitialFontSize = 12;
@@ -275,6 +276,12 @@ void Twdrj::createSideTabs()
     Image2 = tabs.size() > 1 ? tabs[1] : nullptr;
 }
 
+QHash<QString, Value> Twdrj::monthParameters(const QDate& day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {{u"first"_s, Value(first)}, {u"next"_s, Value(first.addMonths(1))}};
+}
+
 QString Twdrj::entriesStatement()
 {
     return EntriesSql;
@@ -316,7 +323,7 @@ void Twdrj::loadMonth(const QDate& day)
     m_listedYear = day.year();
     m_listedMonth = day.month();
     m_entries.close();
-    m_entries.open(EntriesSql, {{u"y"_s, Value(day.year())}, {u"m"_s, Value(day.month())}});
+    m_entries.open(EntriesSql, monthParameters(day));
     if (m_entries.rowCount() == 0)
         beginBlankEntry();
     showCurrentEntry();

@@ -67,6 +67,8 @@ public:
     RecordSet& entries() { return m_entries; }
     // The month's entries, newest first, with the year and month as :y and :m.
     static QString entriesStatement();
+    // The bound values of that statement for the month of `day`.
+    static QHash<QString, Value> monthParameters(const QDate& day);
 
 protected:
     void FormCreate() override;
