@@ -132,10 +132,8 @@ void Tzhbb::createFigures()
 
 void Tzhbb::createGrid()
 {
-    DBGridEh1 = new DataGrid(ADOQuery1, recordColumns(), DataGrid::Mode::ReadOnly, this);
-    DBGridEh1->setGeometry(298, 76, 599, 397);
+    DBGridEh1 = newReportGrid(ADOQuery1, recordColumns(), QRect(298, 76, 599, 397), this);
     DBGridEh1->setCurrentRowColored(true);
-    DBGridEh1->fitColumnsToWidth();
 }
 
 // The sibling tabs top to bottom: account management and account transfer.

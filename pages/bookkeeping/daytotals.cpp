@@ -65,15 +65,6 @@ std::vector<GridColumn> recordColumns()
     };
 }
 
-DataGrid* newReportGrid(RecordSet& records, std::vector<GridColumn> columns, const QRect& area,
-                        QWidget* parent)
-{
-    auto* grid = new DataGrid(records, std::move(columns), DataGrid::Mode::ReadOnly, parent);
-    grid->setGeometry(area);
-    grid->fitColumnsToWidth();
-    return grid;
-}
-
 void fill(Connection& connection, const ReportRange& range, const std::optional<QString>& member)
 {
     const QString condition = member ? MemberCondition : QString();

@@ -22,9 +22,6 @@ namespace DayTotals {
 std::vector<GridColumn> dayColumns();
 // The records of a day: 项目, 收付款人, 金额, 账户, 备注.
 std::vector<GridColumn> recordColumns();
-// A read-only report grid at its place, its columns fitted to its width.
-DataGrid* newReportGrid(RecordSet& records, std::vector<GridColumn> columns, const QRect& area,
-                        QWidget* parent);
 
 // Empties s_ls and fills it with the day totals of the range, of one member (by name)
 // or of everyone, in one transaction: one disk sync, and never a half-filled table.

@@ -61,15 +61,6 @@ std::vector<GridColumn> recordColumns()
     };
 }
 
-DataGrid* newReportGrid(RecordSet& records, std::vector<GridColumn> columns, const QRect& area,
-                        QWidget* parent)
-{
-    auto* grid = new DataGrid(records, std::move(columns), DataGrid::Mode::ReadOnly, parent);
-    grid->setGeometry(area);
-    grid->fitColumnsToWidth();
-    return grid;
-}
-
 } // namespace
 
 Tflbb::Tflbb(QWidget* parent)

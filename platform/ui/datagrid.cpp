@@ -438,3 +438,12 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     viewport()->update();
 }
+
+DataGrid* newReportGrid(RecordSet& records, std::vector<GridColumn> columns, const QRect& area,
+                        QWidget* parent)
+{
+    auto* grid = new DataGrid(records, std::move(columns), DataGrid::Mode::ReadOnly, parent);
+    grid->setGeometry(area);
+    grid->fitColumnsToWidth();
+    return grid;
+}

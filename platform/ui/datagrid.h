@@ -3,6 +3,7 @@
 #include "recordsetmodel.h"
 
 #include <QColor>
+#include <QRect>
 #include <QTableView>
 
 #include <vector>
@@ -101,3 +102,7 @@ private:
     bool m_fitColumns = false;
     bool m_removingRow = false;
 };
+
+// A read-only report grid at its place on a page, its columns fitted to its width.
+DataGrid* newReportGrid(RecordSet& records, std::vector<GridColumn> columns, const QRect& area,
+                        QWidget* parent);
