@@ -139,9 +139,7 @@ void Tzhbb::createGrid()
 // The sibling tabs top to bottom: account management and account transfer.
 void Tzhbb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tzhbb::FormCreate()

@@ -115,9 +115,7 @@ void Tzhgl::createButtons()
 // The sibling tabs top to bottom: account transfer and account report.
 void Tzhgl::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 // The recomputation is not guarded: when it fails, the error box shows the database's

@@ -86,9 +86,7 @@ void Tzhzz::createButtons()
 // The sibling tabs top to bottom: account management and account report.
 void Tzhzz::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 // The charts show the transfers as they stood at the opening; saving does not redraw them.

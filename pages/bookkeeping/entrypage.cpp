@@ -273,9 +273,7 @@ void EntryPage::createDayList()
 // The sibling tabs top to bottom: the other entry page and the flow report.
 void EntryPage::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void EntryPage::FormCreate()

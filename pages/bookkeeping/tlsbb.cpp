@@ -58,9 +58,7 @@ void Tlsbb::linkDayRecords()
 // The sibling tabs top to bottom: the income and the expense entry page.
 void Tlsbb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tlsbb::FormCreate()

@@ -166,9 +166,7 @@ void CategoryEditor::createChart()
 // The sibling tabs top to bottom: the other category editor and the category report.
 void CategoryEditor::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void CategoryEditor::FormCreate()

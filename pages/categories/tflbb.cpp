@@ -128,9 +128,7 @@ void Tflbb::linkLists()
 // The sibling tabs top to bottom: the income and the expense category editor.
 void Tflbb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tflbb::FormCreate()

@@ -132,8 +132,7 @@ void Tsjgl::createPanelBar()
 // The one sibling tab: the skin chooser.
 void Tsjgl::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.empty() ? nullptr : tabs.front();
+    addSiblingTabs({&Image2});
 }
 
 void Tsjgl::FormCreate()

@@ -213,9 +213,7 @@ void LedgerPage::createRepaymentList()
 // The sibling tabs top to bottom: the other ledger and the debts report.
 void LedgerPage::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 bool LedgerPage::eventFilter(QObject* watched, QEvent* event)

@@ -109,9 +109,7 @@ void Tzqbb::createGrid()
 // The sibling tabs top to bottom: the borrowed-in and the lent-out ledger.
 void Tzqbb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 // Nothing is caught: a failing statement reaches the standard error box and the steps

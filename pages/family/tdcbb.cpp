@@ -56,9 +56,7 @@ void Tdcbb::createChart()
 // The sibling tabs top to bottom: the family members and the daily report.
 void Tdcbb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tdcbb::FormCreate()

@@ -116,9 +116,7 @@ void Tjtcy::createPeriodLabels()
 // The sibling tabs top to bottom: the daily report and the member comparison report.
 void Tjtcy::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image4 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image4});
 }
 
 void Tjtcy::FormCreate()

@@ -65,9 +65,7 @@ void Trybb::linkDayRecords()
 // The sibling tabs top to bottom: the family members and the member comparison report.
 void Trybb::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Trybb::FormCreate()

@@ -119,9 +119,7 @@ void PlanPage::createPlanList()
 // The sibling tabs top to bottom.
 void PlanPage::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void PlanPage::FormCreate()

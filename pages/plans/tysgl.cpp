@@ -125,9 +125,7 @@ void Tysgl::createComparison()
 // The sibling tabs top to bottom: income plans, expense plans.
 void Tysgl::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image2 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image3 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tysgl::FormCreate()

@@ -100,9 +100,7 @@ Tgame::~Tgame()
 
 void Tgame::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image3 = tabs.at(0);
-    Image2 = tabs.at(1);
+    addSiblingTabs({&Image3, &Image2});
     const PageIdentity::SideTab& ownTab = identity().sideTabs.at(2);
     Image4 = addClickArea(ownTab.area, [this] { Image4Click(); });
 }

@@ -76,8 +76,7 @@ const std::array<QString, 6>& Tjmpf::skinFiles()
 Tjmpf::Tjmpf(QWidget* parent) : Page(pageIdentity(PageClass::Tjmpf), parent)
 {
     createChoices();
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image3 = tabs.empty() ? nullptr : tabs.front();
+    addSiblingTabs({&Image3});
 }
 
 void Tjmpf::createChoices()

@@ -271,9 +271,7 @@ void Twdrj::createButtons()
 // The sibling tabs top to bottom: the calendar and the games page.
 void Twdrj::createSideTabs()
 {
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image3 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image2 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image3, &Image2});
 }
 
 QHash<QString, Value> Twdrj::monthParameters(const QDate& day)

@@ -23,9 +23,7 @@ Twnl::Twnl(QWidget* parent) : Page(pageIdentity(PageClass::Twnl), parent)
     ChnCalendar1 = new ChineseCalendar(this);
     ChnCalendar1->setGeometry(33, 31, 863, 442);
     ChnCalendar1->setSettings(calendarSettings());
-    const std::vector<QLabel*> tabs = addSiblingTabs();
-    Image3 = tabs.size() > 0 ? tabs[0] : nullptr;
-    Image2 = tabs.size() > 1 ? tabs[1] : nullptr;
+    addSiblingTabs({&Image3, &Image2});
 }
 
 ChnCalendarSettings Twnl::calendarSettings()

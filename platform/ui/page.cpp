@@ -89,6 +89,16 @@ std::vector<QLabel*> Page::addSiblingTabs()
     return tabs;
 }
 
+void Page::addSiblingTabs(std::initializer_list<QLabel**> names)
+{
+    const std::vector<QLabel*> tabs = addSiblingTabs();
+    std::size_t i = 0;
+    for (QLabel** name : names) {
+        *name = i < tabs.size() ? tabs[i] : nullptr;
+        ++i;
+    }
+}
+
 QPushButton* Page::addButton(const QString& text, const QRect& area, std::function<void()> handler)
 {
     auto* button = new QPushButton(text, this);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class ClickArea;
@@ -67,6 +68,9 @@ public:
     // The side tabs of the page's siblings from its identity, top to bottom (its own
     // tab gets none).
     std::vector<QLabel*> addSiblingTabs();
+    // The same, each tab kept in the page's member named for it, top to bottom (a name
+    // without a tab gets nullptr).
+    void addSiblingTabs(std::initializer_list<QLabel**> names);
 
     // A push button whose clicks run `handler` through the dispatcher.
     QPushButton* addButton(const QString& text, const QRect& area, std::function<void()> handler);
