@@ -7,8 +7,14 @@ BIN   := $(BUILD)/bin
 deps:
 	bash tools/install-deps.sh
 
+# The compiler cache, when there is one, keyed on paths relative to this folder so that
+# every clone and worktree of the project shares it.
+CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CCACHE)
 	cmake --build $(BUILD)
 
 # The program folder: create the database beside the program when there is none.
@@ -37,7 +43,7 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -O1 $(SANITIZE_QUIET)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
-	  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	  $(CCACHE)
 	cmake --build $(SANITIZE_BUILD) --target $(SANITIZE_TESTS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j2 -R '^($(subst $(eval) ,|,$(SANITIZE_TESTS)))$$'
