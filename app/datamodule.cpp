@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 TDataModule22* DataModule22 = nullptr;
 
 TDataModule22::TDataModule22() : ADOConnection1(Connection::shared()), ADOQuery1(ADOConnection1)
@@ -66,7 +68,25 @@ void TDataModule22::waitForBookCheck()
 
 QString TDataModule22::damagedBookText(const QStringList& problems)
 {
-    return QStringLiteral("数据库文件已损坏，显示和保存的数据可能不正确。"
-                          "请到“数据管理”中用备份恢复数据。（%1）")
-        .arg(problems.value(0));
+    // SQLite lists every damaged entry, often hundreds of lines: the box names the first
+    // few and the count, so it stays small enough for its OK button to be on the screen.
+    constexpr int LinesShown = 3;
+    constexpr int LongestLine = 100;
+    QStringList lines;
+    for (const QString& line : problems.join(u'\n').split(u'\n', Qt::SkipEmptyParts)) {
+        // "*** in database main ***" heads the list; it is no problem of its own.
+        if (!line.trimmed().startsWith(QLatin1String("***")))
+            lines << line.trimmed();
+    }
+    QStringList shown;
+    for (const QString& line : lines.first(std::min<qsizetype>(LinesShown, lines.size())))
+        shown << (line.size() > LongestLine ? line.left(LongestLine) + QStringLiteral("……") : line);
+    QString text = QStringLiteral("数据库文件已损坏，显示和保存的数据可能不正确。"
+                                  "请到“数据管理”中用备份恢复数据。");
+    if (lines.isEmpty())
+        return text;
+    text += QStringLiteral("\n\n检查发现 %1 处问题：\n").arg(lines.size()) + shown.join(u'\n');
+    if (lines.size() > shown.size())
+        text += QStringLiteral("\n……");
+    return text;
 }

@@ -58,7 +58,13 @@ QString clockText(const QDateTime& moment)
            QString::fromUtf16(weekdays[sundayFirst]);
 }
 
-TForm1::TForm1(const QString& skinFile, QWidget* parent) : QWidget(parent)
+TForm1::TForm1(const QString& skinFile, QWidget* parent)
+    : TForm1(skinFile, QCoreApplication::applicationDirPath(), parent)
+{
+}
+
+TForm1::TForm1(const QString& skinFile, const QString& skinFolder, QWidget* parent)
+    : QWidget(parent)
 {
     setWindowTitle(applicationTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -66,7 +72,7 @@ TForm1::TForm1(const QString& skinFile, QWidget* parent) : QWidget(parent)
     buildFrame();
     buildNavigation();
     buildPopupMenu();
-    SkinLibrary::load(skinFile);
+    SkinLibrary::load(skinFile, skinFolder);
     Page::setPictureLoader(&LoadSkinPicture);
     loadFramePictures();
     Page::setModuleOpener([this](int moduleNumber) { ShowModule(moduleNumber); });
@@ -196,6 +202,7 @@ void TForm1::FormShow()
 {
     ShowPage(PageClass::Tf_main);
     Tf_login login(this);
+    emit loginShowing();
     // Checking the book takes about a second on a large one: it runs beside the window.
     if (login.exec() == QDialog::Accepted && DataModule22)
         DataModule22->checkBookInBackground();
@@ -268,7 +275,6 @@ void TForm1::N3Click()
         return;
     }
     // The updater's own result is not waited for: the program closes either way.
-    UiServices::instance().startProgram(
-        QDir::current().absoluteFilePath(QStringLiteral("update.exe")));
+    UiServices::instance().startProgram(updaterPath());
     close();
 }

@@ -18,8 +18,10 @@ class TForm1 final : public QWidget
     Q_OBJECT
 
 public:
-    // Loads the skin library named by `skinFile` and the frame pictures.
+    // Loads the skin library named by the skin setting `skinFile` and the frame pictures.
     explicit TForm1(const QString& skinFile, QWidget* parent = nullptr);
+    // The same with the skins taken from `skinFolder` instead of the program's folder.
+    TForm1(const QString& skinFile, const QString& skinFolder, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Frees every page in the panel, then creates and shows one of the class.
@@ -48,6 +50,10 @@ public:
     ClickArea* Image14 = nullptr; // menu
     ClickArea* Image15 = nullptr; // minimise
     ClickArea* Image16 = nullptr; // close
+
+signals:
+    // The login dialog is made and about to be shown.
+    void loginShowing();
 
 protected:
     void showEvent(QShowEvent* event) override;

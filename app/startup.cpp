@@ -49,22 +49,85 @@ QTranslator* installQtTranslations(QCoreApplication& app)
     return translator;
 }
 
-void prepareApplication(QApplication& app)
+void nameApplication(QGuiApplication& app)
 {
     app.setApplicationName(applicationTitle());
-    app.setApplicationDisplayName(applicationTitle());
+}
+
+void prepareApplication(QApplication& app)
+{
+    nameApplication(app);
     installFontSubstitutions(app);
     installQtTranslations(app);
+}
+
+RepeatedErrorsLeftOut::RepeatedErrorsLeftOut()
+    : m_shown(UiServices::instance()), m_previous(UiServices::install(this))
+{
+}
+
+RepeatedErrorsLeftOut::~RepeatedErrorsLeftOut()
+{
+    UiServices::install(m_previous);
+}
+
+MessageResult RepeatedErrorsLeftOut::showMessage(QWidget* owner, const QString& text,
+                                                 const QString& caption, MessageIcon icon,
+                                                 MessageButtons buttons)
+{
+    if (icon == MessageIcon::Error && buttons == MessageButtons::Ok) {
+        if (m_errors.contains(text))
+            return MessageResult::Ok;
+        m_errors << text;
+    }
+    return m_shown.showMessage(owner, text, caption, icon, buttons);
+}
+
+QString RepeatedErrorsLeftOut::getOpenFileName(QWidget* owner, const QString& caption,
+                                               const QString& filter)
+{
+    return m_shown.getOpenFileName(owner, caption, filter);
+}
+
+QString RepeatedErrorsLeftOut::getSaveFileName(QWidget* owner, const QString& caption,
+                                               const QString& filter, const QString& defaultSuffix)
+{
+    return m_shown.getSaveFileName(owner, caption, filter, defaultSuffix);
+}
+
+std::optional<QColor> RepeatedErrorsLeftOut::chooseColor(QWidget* owner, const QColor& initial)
+{
+    return m_shown.chooseColor(owner, initial);
+}
+
+bool RepeatedErrorsLeftOut::openDocument(const QString& path)
+{
+    return m_shown.openDocument(path);
+}
+
+bool RepeatedErrorsLeftOut::startProgram(const QString& program, const QStringList& arguments)
+{
+    return m_shown.startProgram(program, arguments);
+}
+
+std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule)
+{
+    auto repeatsLeftOut = std::make_shared<RepeatedErrorsLeftOut>();
+    // A failed start of the data module is shown, and the program goes on without
+    // settings; later uses of the database try to open it again.
+    runHandler([&] { dataModule.DataModuleCreate(); });
+    auto window = std::make_unique<TForm1>(dataModule.skinFile);
+    // The filter lives in the connection: it ends when the login is up, or with the window.
+    QObject::connect(window.get(), &TForm1::loginShowing, window.get(),
+                     [repeatsLeftOut]() mutable { repeatsLeftOut.reset(); });
+    return window;
 }
 
 int runProgram(QApplication& app)
 {
     prepareApplication(app);
     TDataModule22 dataModule;
-    // A failed start of the data module is shown, and the program goes on without
-    // settings; later uses of the database try to open it again.
-    runHandler([&] { dataModule.DataModuleCreate(); });
-    TForm1 window(dataModule.skinFile);
-    window.show();
+    const std::unique_ptr<TForm1> window = startProgram(dataModule);
+    window->show();
     return app.exec();
 }

@@ -4,6 +4,8 @@
 #include "db/query.h"
 #include "ui/handlers.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,17 +19,36 @@ namespace {
 const char* const DefaultUpdateServer = "http://update.vormel.cn";
 }
 
+QByteArray publishedVersion(const QByteArray& answer)
+{
+    const QByteArray version = answer.trimmed();
+    const bool digits =
+        !version.isEmpty() &&
+        std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? version : QByteArray();
+}
+
 bool isNewerVersion(const QByteArray& published, const QByteArray& current)
 {
-    return std::lexicographical_compare(current.begin(), current.end(), published.begin(),
-                                        published.end(),
-                                        [](char a, char b) { return uchar(a) < uchar(b); });
+    // Without leading zeros, a longer number is a larger one; numbers of one length
+    // compare digit by digit. No conversion, so no length overflows.
+    auto significant = [](const QByteArray& number) {
+        qsizetype first = 0;
+        while (first < number.size() - 1 && number[first] == '0')
+            ++first;
+        return number.mid(first);
+    };
+    const QByteArray a = significant(published);
+    const QByteArray b = significant(current);
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
 UpdateCheck checkForUpdate(const QString& serverAddress, int timeoutMs)
 {
     QUrl url(serverAddress.trimmed());
-    if (!url.isValid() || url.host().isEmpty())
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return UpdateCheck::Unreachable;
     url.setPath(url.path().section(u'/', 0, -2) + QStringLiteral("/var1.asp"));
     QNetworkRequest request(url);
@@ -48,9 +69,15 @@ UpdateCheck checkForUpdate(const QString& serverAddress, int timeoutMs)
     const QByteArray body = reply->readAll();
     const bool failed = reply->error() != QNetworkReply::NoError;
     reply->deleteLater();
-    if (failed)
+    const QByteArray version = publishedVersion(body);
+    if (failed || version.isEmpty())
         return UpdateCheck::Unreachable;
-    return isNewerVersion(body) ? UpdateCheck::Newer : UpdateCheck::Current;
+    return isNewerVersion(version) ? UpdateCheck::Newer : UpdateCheck::Current;
+}
+
+QString updaterPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("update.exe"));
 }
 
 QString updateServerAddress()

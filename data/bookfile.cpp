@@ -63,7 +63,7 @@ QStringList column(sqlite3* db, const char* sql, const QString& parameter = {})
     QStringList values;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        values << textOf(sqlite3_column_text(statement.get(), 0)).toLower();
+        values << textOf(sqlite3_column_text(statement.get(), 0));
     if (rc != SQLITE_DONE)
         throw Refusal{engineReason(db, rc)};
     return values;
@@ -71,10 +71,16 @@ QStringList column(sqlite3* db, const char* sql, const QString& parameter = {})
 
 std::vector<TableColumns> tablesOf(sqlite3* db)
 {
+    // Names compare without case, as the engine takes them; everything else a check
+    // reads keeps its case, so a refusal quotes the engine's words as written.
     std::vector<TableColumns> tables;
     for (const QString& table : column(db, "select name from sqlite_master where type = 'table' "
-                                           "and name not like 'sqlite\\_%' escape '\\'"))
-        tables.push_back({table, column(db, "select name from pragma_table_info(?1)", table)});
+                                           "and name not like 'sqlite\\_%' escape '\\'")) {
+        QStringList columns = column(db, "select name from pragma_table_info(?1)", table);
+        for (QString& name : columns)
+            name = name.toLower();
+        tables.push_back({table.toLower(), columns});
+    }
     return tables;
 }
 
@@ -98,9 +104,17 @@ const std::vector<TableColumns>& programTables()
 void checkIntegrity(sqlite3* db)
 {
     const QStringList problems = column(db, "PRAGMA integrity_check");
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw Refusal{
-            QStringLiteral("数据库文件已损坏，完整性检查未通过（%1）").arg(problems.value(0))};
+    if (problems == QStringList{QStringLiteral("ok")})
+        return;
+    // One line per damaged entry, often hundreds: the first and the count keep the box
+    // within the screen.
+    QStringList lines;
+    for (const QString& line : problems.join(u'\n').split(u'\n', Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("***")))
+            lines << line;
+    throw Refusal{QStringLiteral("数据库文件已损坏，完整性检查未通过（共 %1 处，第一处：%2）")
+                      .arg(lines.size())
+                      .arg(lines.value(0))};
 }
 
 void checkTables(sqlite3* db)

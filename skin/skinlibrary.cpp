@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <dlfcn.h>
 
@@ -13,15 +15,17 @@ namespace {
 using PictureExport = const unsigned char* (*)(const char* name, unsigned long* size);
 constexpr char PictureExportName[] = "qtzget1";
 
-// The loaded skin library; the main window keeps it from its creation until it closes.
+// The loaded skin library and its file; the main window keeps it from its creation until
+// it closes.
 void* g_library = nullptr;
+QString g_file;
 
-// The skins lie beside the program, whatever the working directory (which holds the
-// database). dlopen would look a bare name up in the system's library paths, so the
-// name always goes with the program's folder; an absolute path stays as it is.
-QByteArray dlopenPath(const QString& fileName)
+// The names the skin chooser writes, one per shipped skin.
+bool isShippedSkinName(const QString& name)
 {
-    return QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(fileName));
+    static const QRegularExpression shipped(
+        QRegularExpression::anchoredPattern(QStringLiteral("pskinbag[1-6]\\.dll")));
+    return shipped.match(name).hasMatch();
 }
 
 PictureExport pictureExport()
@@ -33,12 +37,28 @@ PictureExport pictureExport()
 
 } // namespace
 
-void SkinLibrary::load(const QString& fileName)
+QString SkinLibrary::libraryFile(const QString& skinSetting, const QString& programFolder)
+{
+    if (skinSetting.isEmpty())
+        return {};
+    const QString name =
+        isShippedSkinName(skinSetting) ? skinSetting : QString::fromLatin1(DefaultSkin);
+    // Always with the folder: dlopen would look a bare name up in the system's paths.
+    return QDir(programFolder).filePath(name);
+}
+
+void SkinLibrary::load(const QString& skinSetting)
+{
+    load(skinSetting, QCoreApplication::applicationDirPath());
+}
+
+void SkinLibrary::load(const QString& skinSetting, const QString& programFolder)
 {
     unload();
-    if (fileName.isEmpty())
+    const QString file = libraryFile(skinSetting, programFolder);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    void* handle = dlopen(dlopenPath(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return;
     // A file without the export is no skin: the program runs without pictures.
@@ -47,6 +67,7 @@ void SkinLibrary::load(const QString& fileName)
         return;
     }
     g_library = handle;
+    g_file = file;
 }
 
 void SkinLibrary::unload()
@@ -54,11 +75,17 @@ void SkinLibrary::unload()
     if (g_library)
         dlclose(g_library);
     g_library = nullptr;
+    g_file.clear();
 }
 
 bool SkinLibrary::isLoaded()
 {
     return g_library != nullptr;
+}
+
+QString SkinLibrary::loadedFile()
+{
+    return g_file;
 }
 
 QImage LoadSkinPicture(const QString& name)

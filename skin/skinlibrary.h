@@ -16,14 +16,32 @@ public:
 // setting, exporting
 //     extern "C" const unsigned char* qtzget1(const char* name, unsigned long* size);
 // which hands out the JPEG bytes of one picture (nullptr for an unknown name).
+//
+// The setting comes from the book, and a book may come from anyone (a restored backup):
+// loading a library runs its code. So only the file names the program ships are taken,
+// and only from the program's folder.
 class SkinLibrary final
 {
 public:
-    // Loads the library (a relative name is looked up in the program's folder). A missing
-    // file or export leaves no library loaded, without a message. Frees any earlier one.
-    static void load(const QString& fileName);
+    // The skin the program falls back to when the setting names no skin of its own.
+    static constexpr const char* DefaultSkin = "pskinbag1.dll";
+
+    // The library file a skin setting stands for inside `programFolder`: one of the
+    // shipped names "pskinbag1.dll" to "pskinbag6.dll", exactly as the skin chooser
+    // writes them; any other non-empty setting (a path, "../x.so", another name) stands
+    // for the default skin. Empty for an empty setting: the program then runs without
+    // skin pictures.
+    static QString libraryFile(const QString& skinSetting, const QString& programFolder);
+
+    // Loads the library of the setting from the program's folder (or `programFolder`).
+    // A missing file or export leaves no library loaded, without a message. Frees any
+    // earlier one.
+    static void load(const QString& skinSetting);
+    static void load(const QString& skinSetting, const QString& programFolder);
     static void unload();
     static bool isLoaded();
+    // The file of the loaded library; empty when none is loaded.
+    static QString loadedFile();
 };
 
 // A new picture fetched by name from the loaded skin library: empty when no library is

@@ -453,9 +453,10 @@ QString constellation(const QDate& day)
 std::vector<Holiday> holidays(const QDate& day)
 {
     std::vector<Holiday> out;
-    if (!covers(day))
+    const std::optional<LunarDate> lunarDate = toLunar(day);
+    if (!lunarDate)
         return out;
-    const LunarDate date = *toLunar(day);
+    const LunarDate& date = *lunarDate;
     if (!date.leapMonth)
         addDayHolidays(TraditionalHolidays, date.month, date.day, HolidayKind::Traditional, out);
     if (solarTermOn(day) == 6)

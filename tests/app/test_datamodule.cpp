@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -136,6 +137,26 @@ TEST(DataModule, ClosingDuringTheCheckStopsIt)
     } // the worker is stopped and joined here, not left running
     QCoreApplication::processEvents();
     EXPECT_LE(ui.messages().size(), 1u);
+}
+
+// A badly damaged book yields a line per damaged entry; the box with all of them was
+// taller than the screen, its OK button out of reach.
+TEST(DataModule, ALongListOfProblemsIsShortenedToFitTheScreen)
+{
+    QStringList lines{QStringLiteral("*** in database main ***")};
+    for (int row = 1; row <= 150; ++row)
+        lines << QStringLiteral("Row %1 missing from index S_zhichu_Date").arg(row);
+    // SQLite hands the lines out as one text; listed one by one they read the same.
+    for (const QStringList& problems : {QStringList{lines.join(u'\n')}, lines}) {
+        const QString text = TDataModule22::damagedBookText(problems);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("数据库文件已损坏")));
+        EXPECT_TRUE(text.contains(QStringLiteral("150 处"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Row 1 missing from index S_zhichu_Date")))
+            << "the first lines, as SQLite wrote them";
+        EXPECT_FALSE(text.contains(QStringLiteral("Row 4 missing")));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("系统提示"), text, QMessageBox::Ok);
+        EXPECT_LT(box.sizeHint().height(), 400);
+    }
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "updatecheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -130,7 +132,7 @@ TEST_F(MainWindow, TheMenuHoldsItsItemsInOrder)
 
 TEST_F(MainWindow, ASkinDrawsTheFrameAndTheNavigationMarksThePage)
 {
-    TForm1 skinned{QStringLiteral(SKIN_LIBRARY_1)};
+    TForm1 skinned{QStringLiteral("pskinbag1.dll")};
     EXPECT_EQ(skinned.Image1->pixmap().size(), QSize(972, 58));
     const QImage home = skinned.Image2->pixmap().toImage();
     QTest::mouseClick(skinned.navigationButtons[3], Qt::LeftButton);
@@ -144,7 +146,10 @@ TEST_F(MainWindow, ASkinDrawsTheFrameAndTheNavigationMarksThePage)
 
 TEST_F(MainWindow, ABrokenSkinIsReportedAndThePagesStillOpen)
 {
-    TForm1 broken{QStringLiteral(FAKESKIN_NOTJPEG)};
+    QTemporaryDir program;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKESKIN_NOTJPEG),
+                            QDir(program.path()).filePath(QStringLiteral("pskinbag2.dll"))));
+    TForm1 broken{QStringLiteral("pskinbag2.dll"), program.path()};
     ASSERT_FALSE(ui.messages().empty()) << "the frame pictures could not be decoded";
     EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("JPEG")))
         << ui.messages()[0].text.toStdString();

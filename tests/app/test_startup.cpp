@@ -1,3 +1,7 @@
+#include "apptest.h"
+#include "datamodule.h"
+#include "loginform.h"
+#include "mainwindow.h"
 #include "startup.h"
 
 #include <QAction>
@@ -6,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -73,6 +79,59 @@ TEST_F(QtTexts, StandardDialogButtonsSpeakChinese)
     for (const auto& [button, text] : cases) {
         QDialogButtonBox box(button);
         EXPECT_EQ(box.button(button)->text().remove(u'&'), QString::fromUtf16(text));
+    }
+}
+
+// Qt appends a display name that was set to the title of every window on X11; one that
+// was never set follows the application name, which is what this looks for.
+TEST(Startup, TheProgramIsNamedWithoutADisplayNameForWindowTitles)
+{
+    const QString before = QCoreApplication::applicationName();
+    nameApplication(*qApp);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Vormel家庭理财软件"));
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
+        << "a display name is set, and would follow every box's caption";
+    QCoreApplication::setApplicationName(before);
+}
+
+class StartupTest : public AppTest
+{
+protected:
+    // The error boxes shown so far.
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const auto& message : ui.messages())
+            if (message.icon == MessageIcon::Error)
+                texts << message.text;
+        return texts;
+    }
+};
+
+TEST_F(StartupTest, ABookThatCannotBeOpenedIsReportedOnceBeforeTheLogin)
+{
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "0-byte book" : "no book");
+        QTemporaryDir folder;
+        if (empty)
+            QFile(folder.filePath(QStringLiteral("kdb.dll"))).open(QIODevice::WriteOnly);
+        InFolder here(folder.path());
+        ui.clearRecords();
+        TDataModule22 dm;
+        const std::unique_ptr<TForm1> window = startProgram(dm);
+        QTimer::singleShot(0, window.get(), [&] {
+            // The home page and the login have met the book by now.
+            EXPECT_EQ(errors().size(), 1) << errors().join(u'\n').toStdString();
+            window->findChild<Tf_login*>()->close();
+        });
+        window->FormShow();
+        ASSERT_EQ(errors().size(), 1) << errors().join(u'\n').toStdString();
+        EXPECT_EQ(UiServices::instance().showMessage(nullptr, errors()[0],
+                                                     QStringLiteral("系统提示"), MessageIcon::Error,
+                                                     MessageButtons::Ok),
+                  MessageResult::Ok);
+        EXPECT_EQ(errors().size(), 2) << "after the login every error is shown again";
     }
 }
 

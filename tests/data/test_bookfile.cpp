@@ -179,6 +179,24 @@ TEST_F(BookFile, RestoreRefusesWhatIsNoSoundBookAndTouchesNothing)
              damageIndex(f, u"s_shouru_date"_s);
          },
          u"损坏"_s},
+        // Entries missing from an index: the engine's own words, in their own case.
+        {"index out of step with its table",
+         [this](const QString& f) {
+             backupBook(db.connection(), f);
+             sqlite3* raw = nullptr;
+             sqlite3_open(f.toUtf8().constData(), &raw);
+             sqlite3_exec(raw,
+                          "create table T_Extra (a integer, b integer); "
+                          "create index IX_Extra on T_Extra (a); "
+                          "insert into T_Extra values (1, 2), (3, 4); "
+                          "PRAGMA writable_schema = ON; "
+                          "update sqlite_master set sql = 'CREATE INDEX IX_Extra on T_Extra (b)' "
+                          "where name = 'IX_Extra'; "
+                          "PRAGMA writable_schema = OFF",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         },
+         u"完整性检查未通过（共 2 处，第一处：row 1 missing from index IX_Extra）"_s},
         {"another program's database",
          [](const QString& f) {
              sqlite3* raw = nullptr;

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("program")));
         m_previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
     }
@@ -30,6 +31,17 @@ protected:
     QString install(const char* builtPath, const QString& name)
     {
         const QString copy = m_folder.filePath(name);
+        EXPECT_TRUE(QFile::copy(QString::fromLocal8Bit(builtPath), copy)) << builtPath;
+        return copy;
+    }
+
+    // A stand-in for the program's folder, inside the working directory.
+    QString programFolder() const { return m_folder.filePath(QStringLiteral("program")); }
+
+    // Copies a built library into the stand-in program folder under `name`; its full path.
+    QString installInProgram(const char* builtPath, const QString& name)
+    {
+        const QString copy = QDir(programFolder()).filePath(name);
         EXPECT_TRUE(QFile::copy(QString::fromLocal8Bit(builtPath), copy)) << builtPath;
         return copy;
     }

@@ -3,6 +3,7 @@
 #include "pagefaces.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 
 namespace {
@@ -51,36 +52,61 @@ TEST_F(SkinTest, WithoutALibraryEveryPictureIsEmpty)
 }
 
 // The working directory holds the database, and may hold files named like skins that
-// are none; a relative name is looked up beside the program (the test binary's folder,
-// where the build puts the skins), never there.
-TEST_F(SkinTest, LoadLooksForARelativeNameInTheProgramFolder)
+// are none; a skin is looked up beside the program (the test binary's folder, where the
+// build puts the skins), never there. A setting that names no shipped skin stands for
+// the default skin.
+TEST_F(SkinTest, LoadLooksForTheSkinInTheProgramFolder)
 {
     install(FAKESKIN_NOTJPEG, QStringLiteral("pskinbag1.dll"));
     install(builtSkin(2), QStringLiteral("onlyhere.dll"));
-    const std::pair<QString, bool> cases[] = {
-        {QStringLiteral("pskinbag1.dll"), true},
-        {QStringLiteral("./pskinbag1.dll"), true},
-        {QStringLiteral("onlyhere.dll"), false},  // only in the working directory
-        {QStringLiteral("pskinbag4.dll"), false}, // nowhere
-        {QString(), false},                       // no skin setting
-        {QStringLiteral("pskinbag1.dll"), true},
+    const QDir program(QCoreApplication::applicationDirPath());
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("pskinbag1.dll"), QStringLiteral("pskinbag1.dll")},
+        {QStringLiteral("pskinbag2.dll"), QStringLiteral("pskinbag2.dll")},
+        {QStringLiteral("./pskinbag2.dll"), QStringLiteral("pskinbag1.dll")},
+        {QStringLiteral("onlyhere.dll"), QStringLiteral("pskinbag1.dll")},
+        {QStringLiteral("PSKINBAG2.DLL"), QStringLiteral("pskinbag1.dll")},
+        {QStringLiteral("pskinbag4.dll"), QString()}, // a shipped name, not built
+        {QString(), QString()},                       // no skin setting
+        {QStringLiteral("pskinbag3.dll"), QStringLiteral("pskinbag3.dll")},
     };
-    for (const auto& [name, loads] : cases) {
-        SkinLibrary::load(name);
-        EXPECT_EQ(SkinLibrary::isLoaded(), loads) << name.toStdString();
+    for (const auto& [setting, loaded] : cases) {
+        SkinLibrary::load(setting);
+        EXPECT_EQ(SkinLibrary::loadedFile(),
+                  loaded.isEmpty() ? QString() : program.filePath(loaded))
+            << setting.toStdString();
         // The real pictures, not the working directory's impostor (which would throw);
         // a failed load frees the earlier library too: no stale pictures.
         EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(),
-                  loads ? PageFaces::BannerSize : QSize(0, 0))
-            << name.toStdString();
+                  loaded.isEmpty() ? QSize(0, 0) : PageFaces::BannerSize)
+            << setting.toStdString();
     }
 }
 
-TEST_F(SkinTest, AnAbsolutePathIsUsedAsItIs)
+// Loading a library runs its code, and the setting comes from the book: a restored
+// backup must not make the program run a library of its choosing.
+TEST_F(SkinTest, ASettingNamingAnyOtherLibraryLoadsTheDefaultSkinInstead)
 {
-    SkinLibrary::load(install(builtSkin(3), QStringLiteral("elsewhere.dll")));
-    EXPECT_TRUE(SkinLibrary::isLoaded());
-    EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(), PageFaces::BannerSize);
+    const QString defaultSkin = installInProgram(builtSkin(1), QStringLiteral("pskinbag1.dll"));
+    const QString outside = QDir(programFolder()).filePath(QStringLiteral(".."));
+    const QString marker = QDir(outside).filePath(QStringLiteral("x.so"));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(MARKER_LIBRARY), marker));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(MARKER_LIBRARY),
+                            QDir(outside).filePath(QStringLiteral("x"))));
+    const QString settings[] = {
+        QDir::cleanPath(marker),
+        QStringLiteral("../x.so"),
+        QStringLiteral("pskinbag1.dll/../../x"),
+        QStringLiteral("pskinbag1.dll\n"),
+    };
+    for (const QString& setting : settings) {
+        SkinLibrary::load(setting, programFolder());
+        EXPECT_FALSE(QFile::exists(QStringLiteral("skin-library-ran")))
+            << "the library ran: " << setting.toStdString();
+        EXPECT_EQ(SkinLibrary::loadedFile(), defaultSkin) << setting.toStdString();
+        EXPECT_EQ(LoadSkinPicture(QStringLiteral("top")).size(), PageFaces::BannerSize);
+        SkinLibrary::unload();
+    }
 }
 
 class EverySkin : public SkinTest, public ::testing::WithParamInterface<int>
@@ -89,7 +115,7 @@ class EverySkin : public SkinTest, public ::testing::WithParamInterface<int>
 
 TEST_P(EverySkin, HasEveryPictureAtItsSizeAndNothingElse)
 {
-    SkinLibrary::load(install(builtSkin(GetParam()), QStringLiteral("skin.dll")));
+    SkinLibrary::load(QStringLiteral("pskinbag%1.dll").arg(GetParam()));
     ASSERT_TRUE(SkinLibrary::isLoaded());
     for (const auto& [name, size] : expectedPictures()) {
         const QImage picture = LoadSkinPicture(name);
@@ -109,7 +135,7 @@ int tabBrightness(const QImage& picture, const PageFaces::SideTab& tab)
 // strong tab colour. Checked at the table's positions, so a tab drawn elsewhere fails.
 TEST_P(EverySkin, DrawsTheSideTabsWhereTheTableSays)
 {
-    SkinLibrary::load(install(builtSkin(GetParam()), QStringLiteral("skin.dll")));
+    SkinLibrary::load(QStringLiteral("pskinbag%1.dll").arg(GetParam()));
     for (const PageFaces::PageFace& face : PageFaces::pageFaces()) {
         const QImage picture = LoadSkinPicture(face.pictureName.toString());
         const std::string page = face.pictureName.toString().toStdString();
@@ -133,8 +159,7 @@ TEST_F(SkinTest, SkinsLookDifferentAndMarkTheCurrentNavigationButton)
 {
     std::vector<QColor> banners;
     for (int number = 1; number <= 3; ++number) {
-        const QString name = QStringLiteral("pskinbag%1.dll").arg(number);
-        SkinLibrary::load(install(builtSkin(number), name));
+        SkinLibrary::load(QStringLiteral("pskinbag%1.dll").arg(number));
         const QImage banner = LoadSkinPicture(QStringLiteral("top"));
         banners.push_back(averageColour(banner, banner.rect()));
         // Home marked versus income entry marked: the bar differs over those two buttons.
@@ -150,7 +175,8 @@ TEST_F(SkinTest, SkinsLookDifferentAndMarkTheCurrentNavigationButton)
 
 TEST_F(SkinTest, DataThatIsNoJpegThrowsWithTheDecodersMessage)
 {
-    SkinLibrary::load(QString::fromLocal8Bit(FAKESKIN_NOTJPEG));
+    installInProgram(FAKESKIN_NOTJPEG, QStringLiteral("pskinbag2.dll"));
+    SkinLibrary::load(QStringLiteral("pskinbag2.dll"), programFolder());
     ASSERT_TRUE(SkinLibrary::isLoaded());
     try {
         LoadSkinPicture(QStringLiteral("top"));
@@ -162,7 +188,8 @@ TEST_F(SkinTest, DataThatIsNoJpegThrowsWithTheDecodersMessage)
 
 TEST_F(SkinTest, ALibraryWithoutTheExportIsNoSkin)
 {
-    SkinLibrary::load(QString::fromLocal8Bit(FAKESKIN_NOEXPORT));
+    installInProgram(FAKESKIN_NOEXPORT, QStringLiteral("pskinbag2.dll"));
+    SkinLibrary::load(QStringLiteral("pskinbag2.dll"), programFolder());
     EXPECT_FALSE(SkinLibrary::isLoaded());
     EXPECT_TRUE(LoadSkinPicture(QStringLiteral("top")).isNull());
 }

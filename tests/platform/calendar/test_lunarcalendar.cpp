@@ -12,6 +12,21 @@ std::string iso(const QDate& day)
     return day.toString(Qt::ISODate).toStdString();
 }
 
+// The first holiday of a day, empty when it has none: a day wrongly without one fails
+// its own case, and the cases after it still run.
+QString firstHoliday(const QDate& day)
+{
+    const std::vector<lunar::Holiday> holidays = lunar::holidays(day);
+    return holidays.empty() ? QString() : holidays.front().name;
+}
+
+// The lunar month of a day, 0 outside the covered years.
+int lunarMonth(const QDate& day)
+{
+    const std::optional<LunarDate> date = lunar::toLunar(day);
+    return date ? date->month : 0;
+}
+
 // The first day of the lunar year as published, a few per decade over the covered years.
 TEST(LunarCalendar, SpringFestivalFallsOnThePublishedDay)
 {
@@ -29,11 +44,11 @@ TEST(LunarCalendar, SpringFestivalFallsOnThePublishedDay)
         const QDate day = QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
         SCOPED_TRACE(text);
         EXPECT_EQ(lunar::toLunar(day), (LunarDate{day.year(), 1, 1, false}));
-        EXPECT_EQ(lunar::toLunar(day.addDays(-1))->month, 12);
+        EXPECT_EQ(lunarMonth(day.addDays(-1)), 12);
         EXPECT_EQ(lunar::toGregorian({day.year(), 1, 1, false}), day);
         // 春节 is the first day; 除夕 the last of the year before.
-        EXPECT_EQ(lunar::holidays(day).front().name, u"春节"_s);
-        EXPECT_EQ(lunar::holidays(day.addDays(-1)).front().name, u"除夕"_s);
+        EXPECT_EQ(firstHoliday(day), u"春节"_s);
+        EXPECT_EQ(firstHoliday(day.addDays(-1)), u"除夕"_s);
     }
 }
 
@@ -84,9 +99,7 @@ TEST(LunarCalendar, FestivalsOfTheLunarYearFallOnThePublishedDays)
         SCOPED_TRACE(iso(c.day));
         EXPECT_EQ(lunar::toLunar(c.day), c.date);
         EXPECT_EQ(lunar::toGregorian(c.date), c.day);
-        const auto holidays = lunar::holidays(c.day);
-        ASSERT_FALSE(holidays.empty());
-        EXPECT_EQ(holidays.front().name, c.holiday);
+        EXPECT_EQ(firstHoliday(c.day), c.holiday);
     }
 }
 
@@ -106,7 +119,7 @@ TEST(LunarCalendar, EverySolarTermOf2025FallsOnItsPublishedDay)
         EXPECT_EQ(lunar::solarTermOn(day.addDays(1)), std::nullopt);
     }
     EXPECT_EQ(lunar::solarTermName(6), u"清明"_s);
-    EXPECT_EQ(lunar::holidays(QDate(2025, 4, 4)).front().name, u"清明节"_s);
+    EXPECT_EQ(firstHoliday(QDate(2025, 4, 4)), u"清明节"_s);
 }
 
 // Terms that fall within minutes of midnight, where a few minutes decide the day.
@@ -179,13 +192,26 @@ TEST(LunarCalendar, NamesTheYearsMonthsDaysAndStarSigns)
 
 TEST(LunarCalendar, GregorianHolidaysIncludeTheSundaysOfMothersAndFathersDay)
 {
-    EXPECT_EQ(lunar::holidays(QDate(2024, 10, 1)).front().name, u"国庆节"_s);
-    EXPECT_EQ(lunar::holidays(QDate(2024, 10, 1)).front().kind, lunar::HolidayKind::Gregorian);
-    EXPECT_EQ(lunar::holidays(QDate(2024, 5, 12)).front().name, u"母亲节"_s);
-    EXPECT_EQ(lunar::holidays(QDate(2024, 6, 16)).front().name, u"父亲节"_s);
+    EXPECT_EQ(firstHoliday(QDate(2024, 10, 1)), u"国庆节"_s);
+    const std::vector<lunar::Holiday> nationalDay = lunar::holidays(QDate(2024, 10, 1));
+    ASSERT_FALSE(nationalDay.empty());
+    EXPECT_EQ(nationalDay.front().kind, lunar::HolidayKind::Gregorian);
+    EXPECT_EQ(firstHoliday(QDate(2024, 5, 12)), u"母亲节"_s);
+    EXPECT_EQ(firstHoliday(QDate(2024, 6, 16)), u"父亲节"_s);
     EXPECT_TRUE(lunar::holidays(QDate(2024, 5, 5)).empty());
     // A festival day of a leap month is no festival.
     EXPECT_TRUE(lunar::holidays(lunar::toGregorian({2025, 6, 15, true})).empty());
+}
+
+// Days without a lunar date (outside the covered years, or no date at all) have no
+// holidays rather than a date read from nowhere.
+TEST(LunarCalendar, DaysWithoutALunarDateHaveNoHolidays)
+{
+    for (const QDate& day : {QDate(1900, 12, 31), QDate(2101, 1, 1), QDate(1, 1, 1), QDate()}) {
+        SCOPED_TRACE(iso(day));
+        EXPECT_EQ(lunar::toLunar(day), std::nullopt);
+        EXPECT_TRUE(lunar::holidays(day).empty());
+    }
 }
 
 } // namespace
