@@ -1,5 +1,7 @@
 #include "bookfile.h"
 
+#include "db/backup.h"
+
 #include "schema.h"
 #include "testdb.h"
 
@@ -10,6 +12,9 @@
 
 #include <atomic>
 #include <thread>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -105,6 +110,111 @@ TEST_F(BookFile, BackupReplacesAnExistingFileWhole)
     EXPECT_EQ(QFile::permissions(inDir(u"old.bak"_s)), kept);
     EXPECT_NO_THROW(checkBookFile(inDir(u"old.bak"_s)));
     EXPECT_EQ(filesInDir(), (QStringList{u"kdb.dll"_s, u"old.bak"_s}));
+}
+
+mode_t modeOf(const QString& fileName)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? status.st_mode & 0777
+                                                                         : 0;
+}
+
+// The user's umask for the life of a scope.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Backups and safety copies are no more readable than the book they come from, and than
+// the umask allows: a private book stays private in every copy of it.
+TEST_F(BookFile, CopiesOfTheBookTakeItsPermissionsAndTheUmaskAtMost)
+{
+    struct Case
+    {
+        mode_t book;
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {0600, 022, 0600}, {0600, 077, 0600}, {0644, 022, 0644},
+        {0644, 077, 0600}, {0640, 002, 0640},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.book, 8).toStdString() + " umask " +
+                     QString::number(c.umask, 8).toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(db.path()).constData(), c.book), 0);
+        const ScopedUmask umask(c.umask);
+        const QString backup = backupBook(db.connection(), inDir(u"b%1"_s.arg(++n)));
+        EXPECT_EQ(modeOf(backup), c.expected) << "backup";
+        const QString safetyCopy =
+            restoreBook(db.connection(), backup, QDateTime(QDate(2024, 3, 15), QTime(10, n)));
+        EXPECT_EQ(modeOf(safetyCopy), c.expected) << "safety copy";
+        const QString bytes = inDir(u"bytes%1"_s.arg(n));
+        copyFileInPlace(db.path(), bytes);
+        EXPECT_EQ(modeOf(bytes), c.expected) << "byte copy";
+        EXPECT_EQ(modeOf(db.path()), c.book) << "the book itself keeps its own";
+    }
+}
+
+// What a killed backup left beside its target goes when the next backup to that name
+// starts; files another backup is writing, fresh ones and every other name stay.
+TEST_F(BookFile, BackupRemovesOnlyTheStaleTemporariesOfItsOwnTarget)
+{
+    struct Case
+    {
+        QString name;
+        bool old;
+        bool locked;
+        bool removed;
+    };
+    const Case cases[] = {
+        {u"家庭.bak.a1B2c3.tmp"_s, true, false, true},
+        {u"家庭.bak.a1B2c3.tmp"_s, false, false, false},
+        {u"家庭.bak.a1B2c3.tmp"_s, true, true, false},
+        {u"家庭.bak.a1B2c.tmp"_s, true, false, false},
+        {u"家庭.bak.a1B2c3d.tmp"_s, true, false, false},
+        {u"家庭.bak.a1-2c3.tmp"_s, true, false, false},
+        {u"家庭.bak.a1B2c3.tmp.bak"_s, true, false, false},
+        {u"家庭.bak.a1B2c3.TMP"_s, true, false, false},
+        {u"家庭2.bak.a1B2c3.tmp"_s, true, false, false},
+        {u"x家庭.bak.a1B2c3.tmp"_s, true, false, false},
+        {u"家庭.a1B2c3.tmp"_s, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + (c.old ? " old" : " fresh") +
+                     (c.locked ? " locked" : ""));
+        const QString path = inDir(c.name);
+        writeFile(path, "half a book");
+        if (c.old) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
+        }
+        QFile holder(path);
+        if (c.locked) {
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+            ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        backupBook(db.connection(), inDir(u"家庭"_s));
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed);
+        holder.close();
+        QFile::remove(path);
+    }
+    const QString folder = inDir(u"家庭.bak.Q1w2E3.tmp"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    backupBook(db.connection(), inDir(u"家庭"_s));
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "a folder of that name is no leftover";
 }
 
 TEST_F(BookFile, BackupIntoAMissingFolderFailsWithAReasonAndWritesNothing)
