@@ -237,7 +237,10 @@ TEST(DesktopServices, SaveDialogTakesAnExistingNameWithoutAQuestion)
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                     questions << box->text();
-                    box->done(QMessageBox::Yes);
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->reject();
                 } else if (auto* dialog = qobject_cast<QFileDialog*>(w);
                            dialog && dialog->isVisible() && !typedIn) {
                     typedIn = true;
