@@ -260,6 +260,34 @@ TEST_F(BookFile, RestorePutsTheChosenBookInPlaceAndKeepsTheOldOneAsSafetyCopy)
     EXPECT_EQ(Query::scalar(file, u"select count(*) from s_user"_s).toInt(), 2);
 }
 
+// A book in WAL mode is checked on the copy's own connection before the copy: a sound
+// one is restored, a damaged one refused with the open book as it was.
+TEST_F(BookFile, RestoreOfABookInWalModeChecksItFirst)
+{
+    addIncome(300);
+    const QString sound = inDir(u"wal.bak"_s);
+    {
+        OtherBook other(sound);
+        other.connection.execScript("PRAGMA journal_mode=WAL");
+        other.exec(u"insert into s_user (s_name) values ('小李')"_s);
+    }
+    restoreBook(db.connection(), sound, QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    EXPECT_EQ(members(), (QStringList{u"管理员"_s, u"小李"_s}));
+
+    addIncome(300);
+    const QString damaged = inDir(u"walbroken.bak"_s);
+    backupBook(db.connection(), damaged);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(damaged.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    damageIndex(damaged, u"s_shouru_date"_s);
+    const QByteArray before = fileHash(db.path());
+    EXPECT_THROW(restoreBook(db.connection(), damaged, QDateTime(QDate(2024, 3, 15), QTime(11, 0))),
+                 BookRefused);
+    EXPECT_EQ(fileHash(db.path()), before);
+}
+
 // Files that are no sound book of the program are refused before anything changes: the
 // database file keeps every byte and no safety copy is made.
 TEST_F(BookFile, RestoreRefusesWhatIsNoSoundBookAndTouchesNothing)
