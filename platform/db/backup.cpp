@@ -238,19 +238,23 @@ void copyFileInPlace(const QString& source, const QString& target)
         QFile from(source);
         if (!from.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("无法复制文件 %1").arg(QDir::toNativeSeparators(source)));
+        // The file layer keeps the system's errno: a full disk is said as the database says it.
+        const auto writeFailed = [&] {
+            return DbError(errno == ENOSPC ? diskFullText() : temporary.errorString());
+        };
         constexpr qint64 Chunk = 1 << 20;
         while (!from.atEnd()) {
             const QByteArray bytes = from.read(Chunk);
             if (from.error() != QFileDevice::NoError)
                 throw DbError(
                     QStringLiteral("无法复制文件 %1").arg(QDir::toNativeSeparators(source)));
+            errno = 0;
             if (temporary.write(bytes) != bytes.size())
-                throw DbError(temporary.error() == QFileDevice::ResourceError
-                                  ? diskFullText()
-                                  : temporary.errorString());
+                throw writeFailed();
         }
+        errno = 0;
         if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
-            throw DbError(errno == ENOSPC ? diskFullText() : temporary.errorString());
+            throw writeFailed();
     });
 }
 

@@ -11,9 +11,13 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <sqlite3.h>
@@ -226,6 +230,35 @@ TEST_F(BookFile, BackupIntoAMissingFolderFailsWithAReasonAndWritesNothing)
         EXPECT_TRUE(e.message().startsWith(u"数据库备份失败"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(filesInDir(), QStringList{u"kdb.dll"_s});
+}
+
+// A copy onto a full disk (a small file system of its own; mounting needs the right to)
+// says so, both through the database and byte for byte, and leaves nothing behind.
+TEST_F(BookFile, CopiesOntoAFullDiskSayTheDiskIsFull)
+{
+    addIncome(600);
+    const QString small = inDir(u"small"_s);
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } const mounted{QFile::encodeName(small)};
+    const std::function<void(const QString&)> copies[] = {
+        [this](const QString& target) { backupBook(db.connection(), target); },
+        [this](const QString& target) { copyFileInPlace(db.path(), target); },
+    };
+    for (const auto& copy : copies) {
+        try {
+            copy(QDir(small).filePath(u"book.bak"_s));
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(u"磁盘已满"_s)) << e.message().toStdString();
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList());
+    }
 }
 
 TEST_F(BookFile, SafetyCopyIsNamedWithTheMomentBesideTheDatabaseAndNeverReplacesOne)
