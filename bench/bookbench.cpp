@@ -1,7 +1,9 @@
 // vormel-bookbench [--max N]: backup and restore of the demo books of 10,000, 100,000 and
 // 1,000,000 records (up to N), through the program's functions beside the floor: the
 // same copies by SQLite's backup API called by hand, with no check, no safety copy and no
-// rename. Medians of a few runs, in milliseconds.
+// rename. A restore checks the chosen book while it copies it; "restore, refused" is the
+// wait for the refusal of a book with a damaged index, whose copy is rolled back. Medians
+// of a few runs, in milliseconds.
 
 #include "benchcommon.h"
 
@@ -87,6 +89,31 @@ void removeSafetyCopies(const QString& dir)
         QFile::remove(QDir(dir).filePath(name));
 }
 
+// A copy of `book` whose income date index has a damaged root page: a book that opens
+// and has every table, and fails the integrity check only.
+QString damagedCopy(const QString& book, const QString& copy)
+{
+    QFile::remove(copy);
+    QFile::copy(book, copy);
+    qint64 offset = 0;
+    {
+        RawDb raw(copy);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(raw.handle(),
+                           "select (rootpage - 1) * (select page_size from pragma_page_size) "
+                           "from sqlite_master where name = 's_shouru_date'",
+                           -1, &statement, nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            offset = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    QFile file(copy);
+    if (offset <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek(offset) ||
+        file.write(QByteArray(16, '\xff')) != 16)
+        throw DbError(QStringLiteral("cannot damage the copy"));
+    return copy;
+}
+
 void benchSize(std::int64_t size, std::vector<Row>& rows)
 {
     QTemporaryDir dir;
@@ -110,6 +137,17 @@ void benchSize(std::int64_t size, std::vector<Row>& rows)
     removeSafetyCopies(dir.path());
     const auto rawRestoreMs = timeWithCpu([&] { rawRestore(backup, raw.handle()); });
     addRows(rows, size, "restore", restoreMs, rawRestoreMs);
+
+    const QString damaged = damagedCopy(backup, dir.filePath(QStringLiteral("damaged.bak")));
+    const auto refusedMs = timeWithCpu([&] {
+        try {
+            restoreBook(connection, damaged, Clock::now());
+        } catch (const BookRefused&) {
+            return;
+        }
+        throw DbError(QStringLiteral("a damaged book was restored"));
+    });
+    addRows(rows, size, "restore, refused", refusedMs, {-1, -1});
     connection.close();
 }
 

@@ -5,10 +5,16 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sqlite3.h>
@@ -101,20 +107,24 @@ const std::vector<TableColumns>& programTables()
     return tables;
 }
 
-void checkIntegrity(sqlite3* db)
+// One line per damaged entry, often hundreds: the first and the count keep the box
+// within the screen.
+QString integrityRefusal(const QStringList& problems)
 {
-    const QStringList problems = column(db, "PRAGMA integrity_check");
-    if (problems == QStringList{QStringLiteral("ok")})
-        return;
-    // One line per damaged entry, often hundreds: the first and the count keep the box
-    // within the screen.
     QStringList lines;
     for (const QString& line : problems.join(u'\n').split(u'\n', Qt::SkipEmptyParts))
         if (!line.startsWith(QLatin1String("***")))
             lines << line;
-    throw Refusal{QStringLiteral("数据库文件已损坏，完整性检查未通过（共 %1 处，第一处：%2）")
-                      .arg(lines.size())
-                      .arg(lines.value(0))};
+    return QStringLiteral("数据库文件已损坏，完整性检查未通过（共 %1 处，第一处：%2）")
+        .arg(lines.size())
+        .arg(lines.value(0));
+}
+
+void checkIntegrity(sqlite3* db)
+{
+    const QStringList problems = column(db, "PRAGMA integrity_check");
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw Refusal{integrityRefusal(problems)};
 }
 
 void checkTables(sqlite3* db)
@@ -158,30 +168,135 @@ BookRefused refusedBook(const QString& fileName, const QString& reason)
 
 // The chosen file, opened read-only in a read transaction: what is checked is what is
 // copied, even if another program writes to the file meanwhile.
-Handle openChosenBook(const QString& fileName)
+Handle openInReadTransaction(const QString& fileName)
 {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(fileName.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     Handle db(raw, &sqlite3_close_v2);
     if (rc != SQLITE_OK)
-        throw refusedBook(fileName,
-                          db ? engineReason(db.get(), rc) : QString::fromUtf8(sqlite3_errstr(rc)));
+        throw Refusal{db ? engineReason(db.get(), rc) : QString::fromUtf8(sqlite3_errstr(rc))};
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), Connection::DefaultBusyTimeoutMs);
+    // Mapped reads halve the integrity check of a large book (it visits every index
+    // entry beside its row) and speed the copy that follows.
+    column(db.get(), "PRAGMA mmap_size = 1073741824");
+    column(db.get(), "BEGIN");
+    return db;
+}
+
+// Beside: the caller runs SQLite's integrity check on a connection of its own.
+enum class Integrity
+{
+    Checked,
+    Beside
+};
+
+Handle openChosenBook(const QString& fileName, Integrity integrity = Integrity::Checked)
+{
     try {
-        // Mapped reads halve the integrity check of a large book (it visits every index
-        // entry beside its row) and speed the copy that follows.
-        column(db.get(), "PRAGMA mmap_size = 1073741824");
-        column(db.get(), "BEGIN");
-        checkIntegrity(db.get());
+        Handle db = openInReadTransaction(fileName);
+        if (integrity == Integrity::Checked)
+            checkIntegrity(db.get());
         checkTables(db.get());
         checkSettingsRow(db.get());
+        return db;
     } catch (const Refusal& refusal) {
         throw refusedBook(fileName, refusal.reason);
     }
-    return db;
 }
+
+QString integrityProblem(sqlite3* db)
+{
+    try {
+        checkIntegrity(db);
+        return {};
+    } catch (const Refusal& refusal) {
+        return refusal.reason;
+    }
+}
+
+// Every table of the file, its own too, with the names as written.
+QStringList tableNames(sqlite3* db)
+{
+    const Statement statement = prepare(db, "select name from sqlite_master where type = 'table'");
+    QStringList names;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        names << textOf(sqlite3_column_text(statement.get(), 0));
+    return names;
+}
+
+// SQLite's full integrity check in parts that run side by side: the quick check (every
+// page used once, the free list, the structure of every tree, the rows' columns) and the
+// full check of each table with its indexes (every row against its index entries).
+// Together they check what the full check does. Each checker takes the next part until
+// none is left or one fails.
+QString checkParts(const QString& fileName, const QStringList& tables, std::atomic<int>& next)
+{
+    try {
+        const Handle db = openInReadTransaction(fileName);
+        for (int part = next++; part <= tables.size(); part = next++) {
+            const QStringList problems =
+                part == 0 ? column(db.get(), "PRAGMA quick_check")
+                          : column(db.get(), "select * from pragma_integrity_check(?1)",
+                                   tables[part - 1]);
+            if (problems != QStringList{QStringLiteral("ok")}) {
+                next = int(tables.size()) + 1;
+                return integrityRefusal(problems);
+            }
+        }
+        return {};
+    } catch (const Refusal& refusal) {
+        return refusal.reason;
+    }
+}
+
+// The integrity check of the chosen book while it is copied: the check takes most of a
+// restore's time, in two checkers of their own beside the copy. They read the file on
+// connections of their own; the copy's read transaction, holding the file since before
+// the check began, keeps writers out until all are done, so all read the same book. A
+// book in WAL mode does not keep writers out that way: it is checked first, on the
+// copy's own connection.
+class IntegrityBeside
+{
+public:
+    IntegrityBeside(const QString& fileName, sqlite3* chosen) : m_fileName(fileName)
+    {
+        if (column(chosen, "PRAGMA journal_mode") == QStringList{u"wal"_s}) {
+            m_problem = integrityProblem(chosen);
+            return;
+        }
+        m_tables = tableNames(chosen);
+        for (std::future<QString>& checker : m_checkers)
+            checker = std::async(std::launch::async,
+                                 [this] { return checkParts(m_fileName, m_tables, m_next); });
+    }
+
+    // Waits for the check; empty when the book is sound.
+    const QString& problem()
+    {
+        if (!m_problem) {
+            QString first;
+            for (std::future<QString>& checker : m_checkers)
+                if (const QString found = checker.get(); first.isEmpty())
+                    first = found;
+            m_problem = first;
+        }
+        return *m_problem;
+    }
+    void require()
+    {
+        if (!problem().isEmpty())
+            throw refusedBook(m_fileName, problem());
+    }
+
+private:
+    QString m_fileName;
+    QStringList m_tables;
+    std::atomic<int> m_next = 0;
+    std::array<std::future<QString>, 2> m_checkers;
+    std::optional<QString> m_problem;
+};
 
 // The book's file as the connection names it, whether or not it could be opened.
 QString databaseFileOf(const Connection& connection)
@@ -206,7 +321,9 @@ bool keepSafetyCopy(Connection& connection, const QString& database, const QStri
 
 // The chosen book in place of the open one. When the program's file cannot be opened at
 // all, no page holds it: the file is replaced whole and opened again.
-void putInPlace(sqlite3* chosen, Connection& connection, const QString& database)
+// `verify` throws to leave the open book as it was; it runs before anything is committed.
+void putInPlace(sqlite3* chosen, Connection& connection, const QString& database,
+                const std::function<void()>& verify)
 {
     bool opens = true;
     try {
@@ -215,9 +332,10 @@ void putInPlace(sqlite3* chosen, Connection& connection, const QString& database
         opens = false;
     }
     if (opens) {
-        copyDatabaseInto(chosen, connection);
+        copyDatabaseInto(chosen, connection, verify);
         return;
     }
+    verify();
     connection.close();
     backupDatabase(chosen, database);
     connection.open(database);
@@ -269,9 +387,22 @@ QString restoreBook(Connection& connection, const QString& fileName, const QDate
     if (sameFile(fileName, database))
         throw BookRefused(QStringLiteral("所选文件就是正在使用的数据库，无需还原：%1")
                               .arg(QDir::toNativeSeparators(fileName)));
-    const Handle chosen = openChosenBook(fileName);
+    const Handle chosen = openChosenBook(fileName, Integrity::Beside);
+    IntegrityBeside integrity(fileName, chosen.get());
     const QString safetyCopy = safetyCopyName(database, moment);
-    const bool kept = keepSafetyCopy(connection, database, safetyCopy);
-    putInPlace(chosen.get(), connection, database);
+    bool kept = false;
+    try {
+        kept = keepSafetyCopy(connection, database, safetyCopy);
+        putInPlace(chosen.get(), connection, database, [&] { integrity.require(); });
+    } catch (const DbError&) {
+        // A damaged book may fail the copy before its check ends: the check says why. The
+        // open book is as it was, so its safety copy goes too.
+        if (!integrity.problem().isEmpty()) {
+            if (kept)
+                QFile::remove(safetyCopy);
+            integrity.require();
+        }
+        throw;
+    }
     return kept ? safetyCopy : QString();
 }

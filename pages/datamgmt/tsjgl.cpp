@@ -149,7 +149,8 @@ void Tsjgl::Button1Click()
     const QString chosen = ui.getSaveFileName(this, u"数据库备份"_s, BackupFilter, u"bak"_s);
     if (chosen.isEmpty())
         return;
-    backupBook(connection(), chosen);
+    ui.runWithProgress(this, u"正在备份数据库，请稍候……"_s,
+                       [&] { backupBook(connection(), chosen); });
     ui.notice(this, u"数据库备份成功!"_s);
 }
 
@@ -159,8 +160,10 @@ void Tsjgl::Button2Click()
     const QString chosen = ui.getOpenFileName(this, QString(), BackupFilter);
     if (chosen.isEmpty() || !ui.confirm(this, u"还原数据后将覆盖现有数据，是否确定还原数据库？"_s))
         return;
+    const QDateTime moment = Clock::now();
     try {
-        restoreBook(connection(), chosen, Clock::now());
+        ui.runWithProgress(this, u"正在检查并还原数据库，请稍候……"_s,
+                           [&] { restoreBook(connection(), chosen, moment); });
     } catch (const BookRefused& refused) {
         ui.error(this, refused.message());
         return;
@@ -186,10 +189,12 @@ void Tsjgl::Button5Click()
     UiServices& ui = UiServices::instance();
     if (!ui.confirm(this, u"是否清空全部记账数据？建议先备份数据库。"_s))
         return;
-    TransactionGuard transaction(connection());
-    for (const QString& statement : ClearStatements)
-        Query::exec(connection(), statement);
-    transaction.commit();
+    ui.runWithProgress(this, u"正在清空记账数据，请稍候……"_s, [] {
+        TransactionGuard transaction(connection());
+        for (const QString& statement : ClearStatements)
+            Query::exec(connection(), statement);
+        transaction.commit();
+    });
     ui.notice(this, u"数据库已清空，请关闭软件，重新打开！"_s);
 }
 
@@ -210,5 +215,5 @@ void Tsjgl::Button4Click()
         UiServices::instance().getSaveFileName(this, QString(), QString(), QString());
     if (chosen.isEmpty())
         return;
-    exportGridToExcel(*DBGridEh1, excelFileName(chosen));
+    exportGridToExcel(*DBGridEh1, excelFileName(chosen), connection().fileName());
 }

@@ -10,6 +10,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -125,9 +127,12 @@ void writeWorkbook(const DataGrid& grid, const QString& fileName, const QString&
     if (!workbook)
         fail(reportedName, u"无法创建文件"_s);
     writeSheet(workbook, grid);
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
+    // The library names a failed write of the file only by its zip layer's error code.
     if (error != LXW_NO_ERROR)
-        fail(reportedName, QString::fromUtf8(lxw_strerror(error)));
+        fail(reportedName,
+             errno == ENOSPC ? diskFullText() : QString::fromUtf8(lxw_strerror(error)));
 }
 
 } // namespace
@@ -139,15 +144,13 @@ QString excelFileName(const QString& chosenName)
     return chosenName + u".xlsx"_s;
 }
 
-void exportGridToExcel(const DataGrid& grid, const QString& fileName)
+void exportGridToExcel(const DataGrid& grid, const QString& fileName, const QString& sourceFile)
 {
-    const QFileInfo info(fileName);
-    QTemporaryFile temporary(info.absoluteDir().filePath(info.fileName() + u".XXXXXX.tmp"_s));
-    if (!temporary.open())
+    const std::unique_ptr<QTemporaryFile> temporary = temporaryBeside(fileName);
+    if (!temporary)
         fail(fileName, u"无法在目标文件夹中创建文件"_s);
-    temporary.close();
-    writeWorkbook(grid, temporary.fileName(), fileName);
-    const QString failure = moveIntoPlace(temporary, fileName);
+    writeWorkbook(grid, temporary->fileName(), fileName);
+    const QString failure = moveIntoPlace(*temporary, fileName, sourceFile);
     if (!failure.isEmpty())
         fail(fileName, failure);
 }

@@ -1,5 +1,8 @@
 #include "scriptedservices.h"
 
+#include <exception>
+#include <thread>
+
 namespace {
 template <class T> T takeFront(std::deque<T>& queue, T whenEmpty)
 {
@@ -26,6 +29,7 @@ void ScriptedUiServices::clearRecords()
     m_openedDocuments.clear();
     m_startedPrograms.clear();
     m_colorDialogs = 0;
+    m_progressTexts.clear();
 }
 
 MessageResult ScriptedUiServices::showMessage(QWidget* owner, const QString& text,
@@ -68,4 +72,20 @@ bool ScriptedUiServices::startProgram(const QString& program, const QStringList&
 {
     m_startedPrograms.push_back({program, arguments});
     return m_startProgramResult;
+}
+
+void ScriptedUiServices::runWithProgress(QWidget*, const QString& text,
+                                         const std::function<void()>& work)
+{
+    m_progressTexts << text;
+    std::exception_ptr failure;
+    std::thread([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -52,6 +52,8 @@ public:
     const QStringList& openedDocuments() const { return m_openedDocuments; }
     const std::vector<StartedProgram>& startedPrograms() const { return m_startedPrograms; }
     int colorDialogs() const { return m_colorDialogs; }
+    // The texts of the progress boxes asked for, in order (each work ran on a thread).
+    const QStringList& progressTexts() const { return m_progressTexts; }
     void clearRecords();
 
     MessageResult showMessage(QWidget* owner, const QString& text, const QString& caption,
@@ -60,6 +62,9 @@ public:
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+    // Runs the work on a thread of its own, as the desktop does, and waits for it.
+    void runWithProgress(QWidget* owner, const QString& text,
+                         const std::function<void()>& work) override;
     bool openDocument(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments = {}) override;
 
@@ -69,6 +74,7 @@ private:
     QStringList m_openedDocuments;
     std::vector<StartedProgram> m_startedPrograms;
     int m_colorDialogs = 0;
+    QStringList m_progressTexts;
     std::deque<MessageResult> m_answers;
     std::deque<QString> m_openNames;
     std::deque<QString> m_saveNames;

@@ -3,12 +3,19 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
+
+#include <climits>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -30,6 +37,37 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// Swallows the user's input to every window for as long as it lives: what a click would
+// start must wait for the work under way, and is not done after it either.
+class InputBlocker final : public QObject
+{
+public:
+    InputBlocker() { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // The desktop services of the machine the program runs on.
 class DesktopUiServices final : public UiServices
@@ -57,8 +95,39 @@ public:
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override
     {
-        return withDefaultSuffix(QFileDialog::getSaveFileName(owner, caption, QString(), filter),
+        // The dialog could only ask about the name as typed, which may lack the suffix.
+        return withDefaultSuffix(QFileDialog::getSaveFileName(owner, caption, QString(), filter,
+                                                              nullptr,
+                                                              QFileDialog::DontConfirmOverwrite),
                                  defaultSuffix);
+    }
+
+    // A worker thread rather than steps between events: a single statement (an integrity
+    // check, a copy of the whole book) can run for seconds.
+    void runWithProgress(QWidget* owner, const QString& text,
+                         const std::function<void()>& work) override
+    {
+        constexpr int QuietMs = 500;
+        const InputBlocker blocker;
+        QProgressDialog box(text, QString(), 0, 0, owner);
+        box.setWindowTitle(applicationTitle());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setMinimumDuration(INT_MAX); // shown by the timer below, never by itself
+        QTimer::singleShot(QuietMs, &box, [&box] { box.show(); });
+        QEventLoop loop;
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override

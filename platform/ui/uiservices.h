@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -47,9 +48,16 @@ public:
     virtual QString getOpenFileName(QWidget* owner, const QString& caption,
                                     const QString& filter) = 0;
     // The chosen name with `defaultSuffix` appended when it has none; empty when cancelled.
+    // An existing file of that name is chosen without a question: the caller replaces it.
     virtual QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                                     const QString& defaultSuffix) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
+    // Runs `work` on a worker thread while the window keeps painting and takes no input;
+    // when it runs longer than half a second, a box with `text` says what is going on.
+    // Rethrows what `work` threw. `work` touches no widget, and nothing else uses what it
+    // uses meanwhile: the window takes no input until it is done.
+    virtual void runWithProgress(QWidget* owner, const QString& text,
+                                 const std::function<void()>& work) = 0;
     // Opens a document with the desktop's default program; false when that failed.
     virtual bool openDocument(const QString& path) = 0;
     // Starts a program detached; false when it could not be started.

@@ -1,5 +1,7 @@
 #include "bookfile.h"
 
+#include "db/backup.h"
+
 #include "schema.h"
 #include "testdb.h"
 
@@ -9,7 +11,14 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <thread>
+
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -107,6 +116,111 @@ TEST_F(BookFile, BackupReplacesAnExistingFileWhole)
     EXPECT_EQ(filesInDir(), (QStringList{u"kdb.dll"_s, u"old.bak"_s}));
 }
 
+mode_t modeOf(const QString& fileName)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? status.st_mode & 0777
+                                                                         : 0;
+}
+
+// The user's umask for the life of a scope.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Backups and safety copies are no more readable than the book they come from, and than
+// the umask allows: a private book stays private in every copy of it.
+TEST_F(BookFile, CopiesOfTheBookTakeItsPermissionsAndTheUmaskAtMost)
+{
+    struct Case
+    {
+        mode_t book;
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {0600, 022, 0600}, {0600, 077, 0600}, {0644, 022, 0644},
+        {0644, 077, 0600}, {0640, 002, 0640},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.book, 8).toStdString() + " umask " +
+                     QString::number(c.umask, 8).toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(db.path()).constData(), c.book), 0);
+        const ScopedUmask umask(c.umask);
+        const QString backup = backupBook(db.connection(), inDir(u"b%1"_s.arg(++n)));
+        EXPECT_EQ(modeOf(backup), c.expected) << "backup";
+        const QString safetyCopy =
+            restoreBook(db.connection(), backup, QDateTime(QDate(2024, 3, 15), QTime(10, n)));
+        EXPECT_EQ(modeOf(safetyCopy), c.expected) << "safety copy";
+        const QString bytes = inDir(u"bytes%1"_s.arg(n));
+        copyFileInPlace(db.path(), bytes);
+        EXPECT_EQ(modeOf(bytes), c.expected) << "byte copy";
+        EXPECT_EQ(modeOf(db.path()), c.book) << "the book itself keeps its own";
+    }
+}
+
+// What a killed backup left beside its target goes when the next backup to that name
+// starts; files another backup is writing, fresh ones and every other name stay.
+TEST_F(BookFile, BackupRemovesOnlyTheStaleTemporariesOfItsOwnTarget)
+{
+    struct Case
+    {
+        QString name;
+        bool old;
+        bool locked;
+        bool removed;
+    };
+    const Case cases[] = {
+        {u"家庭.bak.a1B2c3.tmp"_s, true, false, true},
+        {u"家庭.bak.a1B2c3.tmp"_s, false, false, false},
+        {u"家庭.bak.a1B2c3.tmp"_s, true, true, false},
+        {u"家庭.bak.a1B2c.tmp"_s, true, false, false},
+        {u"家庭.bak.a1B2c3d.tmp"_s, true, false, false},
+        {u"家庭.bak.a1-2c3.tmp"_s, true, false, false},
+        {u"家庭.bak.a1B2c3.tmp.bak"_s, true, false, false},
+        {u"家庭.bak.a1B2c3.TMP"_s, true, false, false},
+        {u"家庭2.bak.a1B2c3.tmp"_s, true, false, false},
+        {u"x家庭.bak.a1B2c3.tmp"_s, true, false, false},
+        {u"家庭.a1B2c3.tmp"_s, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + (c.old ? " old" : " fresh") +
+                     (c.locked ? " locked" : ""));
+        const QString path = inDir(c.name);
+        writeFile(path, "half a book");
+        if (c.old) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
+        }
+        QFile holder(path);
+        if (c.locked) {
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+            ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        backupBook(db.connection(), inDir(u"家庭"_s));
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed);
+        holder.close();
+        QFile::remove(path);
+    }
+    const QString folder = inDir(u"家庭.bak.Q1w2E3.tmp"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    backupBook(db.connection(), inDir(u"家庭"_s));
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "a folder of that name is no leftover";
+}
+
 TEST_F(BookFile, BackupIntoAMissingFolderFailsWithAReasonAndWritesNothing)
 {
     try {
@@ -116,6 +230,35 @@ TEST_F(BookFile, BackupIntoAMissingFolderFailsWithAReasonAndWritesNothing)
         EXPECT_TRUE(e.message().startsWith(u"数据库备份失败"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(filesInDir(), QStringList{u"kdb.dll"_s});
+}
+
+// A copy onto a full disk (a small file system of its own; mounting needs the right to)
+// says so, both through the database and byte for byte, and leaves nothing behind.
+TEST_F(BookFile, CopiesOntoAFullDiskSayTheDiskIsFull)
+{
+    addIncome(600);
+    const QString small = inDir(u"small"_s);
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } const mounted{QFile::encodeName(small)};
+    const std::function<void(const QString&)> copies[] = {
+        [this](const QString& target) { backupBook(db.connection(), target); },
+        [this](const QString& target) { copyFileInPlace(db.path(), target); },
+    };
+    for (const auto& copy : copies) {
+        try {
+            copy(QDir(small).filePath(u"book.bak"_s));
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(u"磁盘已满"_s)) << e.message().toStdString();
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList());
+    }
 }
 
 TEST_F(BookFile, SafetyCopyIsNamedWithTheMomentBesideTheDatabaseAndNeverReplacesOne)
@@ -148,6 +291,34 @@ TEST_F(BookFile, RestorePutsTheChosenBookInPlaceAndKeepsTheOldOneAsSafetyCopy)
     Connection file;
     file.open(db.path());
     EXPECT_EQ(Query::scalar(file, u"select count(*) from s_user"_s).toInt(), 2);
+}
+
+// A book in WAL mode is checked on the copy's own connection before the copy: a sound
+// one is restored, a damaged one refused with the open book as it was.
+TEST_F(BookFile, RestoreOfABookInWalModeChecksItFirst)
+{
+    addIncome(300);
+    const QString sound = inDir(u"wal.bak"_s);
+    {
+        OtherBook other(sound);
+        other.connection.execScript("PRAGMA journal_mode=WAL");
+        other.exec(u"insert into s_user (s_name) values ('小李')"_s);
+    }
+    restoreBook(db.connection(), sound, QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    EXPECT_EQ(members(), (QStringList{u"管理员"_s, u"小李"_s}));
+
+    addIncome(300);
+    const QString damaged = inDir(u"walbroken.bak"_s);
+    backupBook(db.connection(), damaged);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(damaged.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    damageIndex(damaged, u"s_shouru_date"_s);
+    const QByteArray before = fileHash(db.path());
+    EXPECT_THROW(restoreBook(db.connection(), damaged, QDateTime(QDate(2024, 3, 15), QTime(11, 0))),
+                 BookRefused);
+    EXPECT_EQ(fileHash(db.path()), before);
 }
 
 // Files that are no sound book of the program are refused before anything changes: the

@@ -245,6 +245,7 @@ TEST_F(DataManagement, BackupAsksForAFileAndWritesTheBookWithBak)
     ui.queueSaveFileName(inDir(u"家庭"_s));
     click(p.Button1);
     EXPECT_EQ(ui.messageTexts(), QStringList{u"数据库备份成功!"_s});
+    EXPECT_EQ(ui.progressTexts(), QStringList{u"正在备份数据库，请稍候……"_s});
     EXPECT_NO_THROW(checkBookFile(inDir(u"家庭.bak"_s)));
     EXPECT_EQ(filesInDir(), (QStringList{u"kdb.dll"_s, u"家庭.bak"_s}));
 }
@@ -273,6 +274,7 @@ TEST_F(DataManagement, RestoreAfterTheQuestionPutsTheBackupInPlace)
     click(p.Button2);
     EXPECT_EQ(ui.messageTexts(), (QStringList{u"还原数据后将覆盖现有数据，是否确定还原数据库？"_s,
                                               u"数据库还原成功，请重新登陆系统!"_s}));
+    EXPECT_EQ(ui.progressTexts(), QStringList{u"正在检查并还原数据库，请稍候……"_s});
     EXPECT_EQ(ui.fileDialogs()[0].filter, u".bak (*.bak)"_s);
     EXPECT_EQ(count(u"s_shouru"_s), 1);
     query(false, QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -350,6 +352,7 @@ TEST_F(ClearAll, EmptiesTheBookkeepingAndKeepsMembersCategoriesAndAccountNames)
     click(page->Button5);
     EXPECT_EQ(ui.messageTexts(),
               (QStringList{Question, u"数据库已清空，请关闭软件，重新打开！"_s}));
+    EXPECT_EQ(ui.progressTexts(), QStringList{u"正在清空记账数据，请稍候……"_s});
     for (const QString& entry : counts())
         EXPECT_TRUE(entry.endsWith(u"=0"_s)) << entry.toStdString();
     EXPECT_EQ(db.column(u"select s_name from s_user order by id"_s),

@@ -3,14 +3,22 @@
 #include "ui/uiservices.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -209,6 +217,94 @@ TEST(DesktopServices, ShowTheBoxWithChineseButtonsAndReportTheButtonPressed)
         expectedButtons.sort();
         EXPECT_EQ(seen.buttons, expectedButtons);
     }
+}
+
+// The desktop's save dialog takes a name that exists, typed with or without its suffix,
+// without asking whether to replace it: the caller replaces it whole.
+TEST(DesktopServices, SaveDialogTakesAnExistingNameWithoutAQuestion)
+{
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(u"家庭.bak"_s));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    for (const QString& typed : {u"家庭"_s, u"家庭.bak"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        QStringList questions;
+        bool typedIn = false;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    questions << box->text();
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        box->reject();
+                } else if (auto* dialog = qobject_cast<QFileDialog*>(w);
+                           dialog && dialog->isVisible() && !typedIn) {
+                    typedIn = true;
+                    dialog->selectFile(dir.filePath(typed));
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                }
+            }
+        });
+        user.start();
+        const QString chosen = UiServices::instance().getSaveFileName(nullptr, u"数据库备份"_s,
+                                                                      u".bak (*.bak)"_s, u"bak"_s);
+        user.stop();
+        EXPECT_EQ(chosen, dir.filePath(u"家庭.bak"_s));
+        EXPECT_EQ(questions, QStringList());
+    }
+}
+
+// Long work runs off the window's thread: the window goes on with its events but takes no
+// click, neither meanwhile nor afterwards, and a box says what is going on.
+TEST(DesktopServices, LongWorkRunsBesideTheWindowUnderAProgressBox)
+{
+    QWidget window;
+    auto* button = new QPushButton(u"备份"_s, &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    std::atomic<bool> boxSeen = false;
+    QString boxText;
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) {
+                boxText = box->labelText();
+                boxSeen = true;
+            }
+    });
+    user.start();
+    std::thread::id worker;
+    UiServices::instance().runWithProgress(&window, u"正在备份数据库，请稍候……"_s, [&] {
+        worker = std::this_thread::get_id();
+        while (!boxSeen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(boxText, u"正在备份数据库，请稍候……"_s);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible()) << "box closed";
+
+    EXPECT_THROW(
+        UiServices::instance().runWithProgress(&window, u"正在清空记账数据，请稍候……"_s,
+                                               [] { throw std::runtime_error("磁盘已满"); }),
+        std::runtime_error);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "the window takes clicks again";
 }
 
 } // namespace
