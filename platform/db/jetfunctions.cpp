@@ -404,32 +404,40 @@ void concatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, textForJoin(argv[0]) + textForJoin(argv[1]));
 }
 
-// Numbers add exactly to the ten-thousandth, within the money range; a quotient off the
-// ten-thousandths adds as a double. Nothing wraps: a result out of range is an error.
+// One operand of + or - as a count of ten-thousandths, by the rule money is stored by:
+// a double rounds to the nearest ten-thousandth of its shortest decimal text, half away
+// from zero (0.00005 is 0.0001, 1234567.89 stays 1234567.89), so a figure adds the same
+// whether it was stored first, summed, or met in a statement. Nothing out of range.
+std::optional<std::int64_t> operandUnits(const Number& n)
+{
+    if (n.isInteger)
+        return inMoneyRange(n) ? std::optional(n.integer * Money::Scale) : std::nullopt;
+    const std::optional<Money> m = Money::tryFromDouble(n.real);
+    return m ? std::optional(m->units()) : std::nullopt;
+}
+
+// Numbers add exactly to the ten-thousandth, within the money range, each operand rounded
+// to it first. Nothing wraps: a result out of range is an error.
 void resultSum(sqlite3_context* ctx, const Number& a, const Number& b, int sign)
 {
     const QString what =
         numberText(a) + (sign > 0 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + numberText(b);
-    if (!inMoneyRange(a) || !inMoneyRange(b))
-        return resultOutOfRange(ctx, what);
     if (a.isInteger && b.isInteger) {
+        if (!inMoneyRange(a) || !inMoneyRange(b))
+            return resultOutOfRange(ctx, what);
         const std::int64_t r = a.integer + sign * b.integer;
         if (r < -MaxWhole || r > MaxWhole)
             return resultOutOfRange(ctx, what);
         return sqlite3_result_int64(ctx, r);
     }
-    const auto ua = exactUnits(a);
-    const auto ub = exactUnits(b);
-    if (ua && ub) {
-        const std::int64_t r = *ua + sign * *ub;
-        if (!Money::inRange(r))
-            return resultOutOfRange(ctx, what);
-        return resultUnits(ctx, r);
-    }
-    const double r = asDouble(a) + sign * asDouble(b);
-    if (std::fabs(r) > MaxAmount)
+    const auto ua = operandUnits(a);
+    const auto ub = operandUnits(b);
+    if (!ua || !ub)
         return resultOutOfRange(ctx, what);
-    sqlite3_result_double(ctx, r);
+    const std::int64_t r = *ua + sign * *ub;
+    if (!Money::inRange(r))
+        return resultOutOfRange(ctx, what);
+    resultUnits(ctx, r);
 }
 
 // a + b and a - b as Jet has them: Null gives Null; + on two texts joins them, whatever
