@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -384,24 +385,54 @@ void isNullFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
 }
 
-QString textForJoin(sqlite3_value* v)
+// a & b & ...: joins text in one pass; Null counts as empty text unless every operand is
+// Null. The operands' own UTF-8 bytes are copied once into the result, so a run of long
+// texts costs what the result is long, not the square of it.
+void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_FLOAT:
-        return numberText(Number{false, 0, sqlite3_value_double(v)});
-    default:
-        return textOf(v);
+    struct Piece
+    {
+        const char* bytes = nullptr;
+        sqlite3_int64 size = 0;
+    };
+    std::vector<Piece> pieces(std::size_t(argc < 0 ? 0 : argc));
+    // Numbers with decimals are shown as money would be; held here while they are copied.
+    std::vector<QByteArray> shown;
+    shown.reserve(pieces.size());
+    bool anyValue = false;
+    sqlite3_int64 total = 0;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_NULL)
+            continue;
+        anyValue = true;
+        if (type == SQLITE_FLOAT) {
+            shown.push_back(numberText(Number{false, 0, sqlite3_value_double(v)}).toUtf8());
+            pieces[i] = {shown.back().constData(), shown.back().size()};
+        } else {
+            pieces[i].bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            pieces[i].size = sqlite3_value_bytes(v);
+            if (!pieces[i].bytes && pieces[i].size > 0)
+                return sqlite3_result_error_nomem(ctx);
+        }
+        total += pieces[i].size;
     }
-}
-
-// a & b: joins text; Null counts as empty text unless both are Null.
-void concatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    if (!anyValue)
         return sqlite3_result_null(ctx);
-    resultText(ctx, textForJoin(argv[0]) + textForJoin(argv[1]));
+    if (total > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1))
+        return sqlite3_result_error_toobig(ctx);
+    auto* out = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(total) + 1));
+    if (!out)
+        return sqlite3_result_error_nomem(ctx);
+    char* at = out;
+    for (const Piece& p : pieces) {
+        if (p.size > 0)
+            std::memcpy(at, p.bytes, std::size_t(p.size));
+        at += p.size;
+    }
+    *at = 0;
+    sqlite3_result_text64(ctx, out, sqlite3_uint64(total), sqlite3_free, SQLITE_UTF8);
 }
 
 // One operand of + or - as a count of ten-thousandths, by the rule money is stored by:
@@ -568,7 +599,7 @@ void registerJetFunctions(sqlite3* db)
     registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>);
     registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>);
     registerScalar(db, "jet_isnull", 1, guarded<isNullFn>);
-    registerScalar(db, "jet_concat", 2, guarded<concatFn>);
+    registerScalar(db, "jet_concat", -1, guarded<concatFn>);
     registerScalar(db, "jet_add", 2, guarded<addFn>);
     registerScalar(db, "jet_subtract", 2, guarded<subtractFn>);
     registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, false);

@@ -468,6 +468,39 @@ TEST_F(Dialect, LongChainsFoldFromTheLeft)
     }
 }
 
+// A run of & is joined in one pass: one call over up to a hundred operands, and a longer
+// run joins its groups the same way. A call per operator copied the text joined so far
+// once for every operator after it (400 texts of 100,000 characters took minutes).
+TEST_F(Dialect, ARunOfJoinsIsOneCallOverManyOperands)
+{
+    struct Run
+    {
+        int operands;
+        int mostCalls;
+    };
+    for (const Run run : {Run{2, 1}, Run{9, 1}, Run{100, 1}, Run{400, 5}, Run{10000, 103}}) {
+        SCOPED_TRACE(run.operands);
+        const QString sql = QString::fromUtf8(
+            translateJet(QStringLiteral("select s_other") +
+                         repeated(QStringLiteral(" & s_other"), run.operands - 1) +
+                         QStringLiteral(" from s_zhichu"))
+                .sql);
+        EXPECT_LE(sql.count(QStringLiteral("jet_concat(")), run.mostCalls);
+        EXPECT_FALSE(sql.contains(QStringLiteral("jet_chain")));
+    }
+    // Long texts, Null among them and numbers, joined in order.
+    const QString text = QString(1000, u'字');
+    db.exec(QStringLiteral("update s_zhichu set s_other = :t where id = 1"),
+            {{QStringLiteral("t"), text}});
+    const QString jet = QStringLiteral("select null & s_other") +
+                        repeated(QStringLiteral(" & s_other & null & 1.5 & s_other"), 200) +
+                        QStringLiteral(" from s_zhichu where id = 1");
+    EXPECT_EQ(db.column(jet),
+              QStringList{text + repeated(text + QStringLiteral("1.5") + text, 200)});
+    EXPECT_EQ(db.column(QStringLiteral("select null") + repeated(QStringLiteral(" & null"), 150)),
+              QStringList{QStringLiteral("<null>")});
+}
+
 TEST_F(Dialect, AFaultInsideALongChainIsReported)
 {
     expectRefused(db,
