@@ -11,9 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -510,10 +512,28 @@ void subtractFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     addOrSubtract(ctx, argv, -1);
 }
 
+// How deep DSum may call itself through its criteria: a criteria read from the rows it
+// sums may name DSum again, and without a bound that would recurse until the stack ends.
+constexpr int maxDSumNesting = 8;
+thread_local int dsumDepth = 0;
+
+class DSumLevel final
+{
+public:
+    DSumLevel() { ++dsumDepth; }
+    ~DSumLevel() { --dsumDepth; }
+    DSumLevel(const DSumLevel&) = delete;
+    DSumLevel& operator=(const DSumLevel&) = delete;
+};
+
 // DSum with arguments that are only known while the statement runs; the usual
 // literal forms are turned into a sub-select when the statement is translated.
 void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (dsumDepth >= maxDSumNesting)
+        return resultError(ctx, QStringLiteral("DSum 嵌套过深（超过 %1 层），条件中不能再调用 DSum")
+                                    .arg(maxDSumNesting));
+    const DSumLevel level;
     const QString column = textOf(argv[0]);
     const QString table = textOf(argv[1]);
     QString jet = QStringLiteral("select sum(%1) from %2").arg(column, table);
@@ -526,15 +546,22 @@ void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return resultError(ctx, QString::fromUtf8(e.what()));
     }
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
         return resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    const int rc = sqlite3_step(stmt);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    // The arguments may come from the rows: they choose a sum, never a second statement
+    // or a write.
+    const bool onlyBlanksAfter = std::all_of(tail, sql.constData() + sql.size(),
+                                             [](char c) { return c == ' ' || c == ';'; });
+    if (!stmt || !onlyBlanksAfter || !sqlite3_stmt_readonly(stmt.get()))
+        return resultError(ctx, QStringLiteral("DSum 的参数不是一个求和条件：") + jet);
+    const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW)
-        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt.get(), 0));
     else
         resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_finalize(stmt);
 }
 
 // SQLite calls these from C: an exception must become the statement's error there.
@@ -570,13 +597,30 @@ void checkRegistered(sqlite3* db, int rc, const char* name)
 
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, bool deterministic = true)
+// Where a function may be called from. A book's own views and triggers (data from a
+// file) reach only the harmless ones; the connection runs with trusted_schema off.
+enum class Reach
 {
-    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-    checkRegistered(
-        db,
-        sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr),
-        name);
+    // A pure function of its arguments: usable anywhere, the book's views included.
+    Anywhere,
+    // Reads tables or the clock: only from the program's own statements, never from a
+    // view, trigger, check or index of the book.
+    ProgramOnly,
+};
+
+int flagsFor(Reach reach, bool deterministic)
+{
+    return SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0) |
+           (reach == Reach::Anywhere ? SQLITE_INNOCUOUS : SQLITE_DIRECTONLY);
+}
+
+void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, Reach reach,
+                    bool deterministic = true)
+{
+    checkRegistered(db,
+                    sqlite3_create_function_v2(db, name, argc, flagsFor(reach, deterministic),
+                                               nullptr, fn, nullptr, nullptr, nullptr),
+                    name);
 }
 
 } // namespace
@@ -584,25 +628,26 @@ void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, bool d
 void registerJetFunctions(sqlite3* db)
 {
     checkRegistered(db,
-                    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                    sqlite3_create_function_v2(db, "jet_sum", 1, flagsFor(Reach::Anywhere, true),
                                                nullptr, nullptr, guarded<sumStep>,
                                                guardedFinal<sumFinal>, nullptr),
                     "jet_sum");
-    // date() is constant for one run of a statement, so it may be factored out of loops.
-    registerScalar(db, "jet_date", 0, guarded<dateFn>);
-    registerScalar(db, "jet_now", 0, guarded<nowFn>);
-    registerScalar(db, "jet_year", 1, guarded<datePartFn<0>>);
-    registerScalar(db, "jet_month", 1, guarded<datePartFn<1>>);
-    registerScalar(db, "jet_day", 1, guarded<datePartFn<2>>);
-    registerScalar(db, "jet_dateadd", 3, guarded<dateAddFn>);
-    registerScalar(db, "jet_format", 2, guarded<formatFn>);
-    registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>);
-    registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>);
-    registerScalar(db, "jet_isnull", 1, guarded<isNullFn>);
-    registerScalar(db, "jet_concat", -1, guarded<concatFn>);
-    registerScalar(db, "jet_add", 2, guarded<addFn>);
-    registerScalar(db, "jet_subtract", 2, guarded<subtractFn>);
-    registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, false);
-    registerScalar(db, "jet_dsum", 3, guarded<dsumFn>, false);
+    // date() is constant for one run of a statement, so it may be factored out of loops;
+    // an index or a check over it would go stale the next day.
+    registerScalar(db, "jet_date", 0, guarded<dateFn>, Reach::ProgramOnly);
+    registerScalar(db, "jet_now", 0, guarded<nowFn>, Reach::ProgramOnly);
+    registerScalar(db, "jet_year", 1, guarded<datePartFn<0>>, Reach::Anywhere);
+    registerScalar(db, "jet_month", 1, guarded<datePartFn<1>>, Reach::Anywhere);
+    registerScalar(db, "jet_day", 1, guarded<datePartFn<2>>, Reach::Anywhere);
+    registerScalar(db, "jet_dateadd", 3, guarded<dateAddFn>, Reach::Anywhere);
+    registerScalar(db, "jet_format", 2, guarded<formatFn>, Reach::Anywhere);
+    registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>, Reach::Anywhere);
+    registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>, Reach::Anywhere);
+    registerScalar(db, "jet_isnull", 1, guarded<isNullFn>, Reach::Anywhere);
+    registerScalar(db, "jet_concat", -1, guarded<concatFn>, Reach::Anywhere);
+    registerScalar(db, "jet_add", 2, guarded<addFn>, Reach::Anywhere);
+    registerScalar(db, "jet_subtract", 2, guarded<subtractFn>, Reach::Anywhere);
+    registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, Reach::ProgramOnly, false);
+    registerScalar(db, "jet_dsum", 3, guarded<dsumFn>, Reach::ProgramOnly, false);
     registerJetOperators(db);
 }

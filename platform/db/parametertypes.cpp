@@ -144,8 +144,9 @@ const ColumnTypes* readColumnTypes(sqlite3* db)
     }
     typesByConnection().insert(db, types);
     // Registering again drops the types read before; a failure has dropped these.
-    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8, new Owner{db, types},
-                                   neverCalled, nullptr, nullptr, dropTypes) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   new Owner{db, types}, neverCalled, nullptr, nullptr,
+                                   dropTypes) != SQLITE_OK)
         return nullptr;
     return types;
 }
