@@ -151,6 +151,12 @@ sqlite3* Connection::handle()
 sqlite3* Connection::openHandle()
 {
     Handle db = openExisting(m_fileName, SQLITE_OPEN_READWRITE);
+    // A book's views and triggers are data from a file: they may call only the functions
+    // flagged harmless, never one that reads tables or follows the clock.
+    int trusted = 1;
+    if (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK ||
+        trusted != 0)
+        throw DbError(QStringLiteral("无法限制数据库中视图和触发器可用的函数"));
     sqlite3_busy_timeout(db.get(), m_busyTimeoutMs);
     return db.release();
 }

@@ -16,6 +16,8 @@ struct sqlite3_stmt;
 // this program only (a missing file is an error, never an empty new database; a file
 // without the settings table is refused before anything is written to it), registers
 // the Jet dialect's functions, and caches prepared statements by their translated text.
+// The book's own views and triggers are not trusted (trusted_schema off): they reach
+// only the functions that neither read tables nor follow the clock.
 // After a failed open, every later use tries to open again.
 class Connection final
 {

@@ -11,10 +11,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -384,52 +387,90 @@ void isNullFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
 }
 
-QString textForJoin(sqlite3_value* v)
+// a & b & ...: joins text in one pass; Null counts as empty text unless every operand is
+// Null. The operands' own UTF-8 bytes are copied once into the result, so a run of long
+// texts costs what the result is long, not the square of it.
+void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_FLOAT:
-        return numberText(Number{false, 0, sqlite3_value_double(v)});
-    default:
-        return textOf(v);
+    struct Piece
+    {
+        const char* bytes = nullptr;
+        sqlite3_int64 size = 0;
+    };
+    std::vector<Piece> pieces(std::size_t(argc < 0 ? 0 : argc));
+    // Numbers with decimals are shown as money would be; held here while they are copied.
+    std::vector<QByteArray> shown;
+    shown.reserve(pieces.size());
+    bool anyValue = false;
+    sqlite3_int64 total = 0;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_NULL)
+            continue;
+        anyValue = true;
+        if (type == SQLITE_FLOAT) {
+            shown.push_back(numberText(Number{false, 0, sqlite3_value_double(v)}).toUtf8());
+            pieces[i] = {shown.back().constData(), shown.back().size()};
+        } else {
+            pieces[i].bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            pieces[i].size = sqlite3_value_bytes(v);
+            if (!pieces[i].bytes && pieces[i].size > 0)
+                return sqlite3_result_error_nomem(ctx);
+        }
+        total += pieces[i].size;
     }
-}
-
-// a & b: joins text; Null counts as empty text unless both are Null.
-void concatFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    if (!anyValue)
         return sqlite3_result_null(ctx);
-    resultText(ctx, textForJoin(argv[0]) + textForJoin(argv[1]));
+    if (total > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1))
+        return sqlite3_result_error_toobig(ctx);
+    auto* out = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(total) + 1));
+    if (!out)
+        return sqlite3_result_error_nomem(ctx);
+    char* at = out;
+    for (const Piece& p : pieces) {
+        if (p.size > 0)
+            std::memcpy(at, p.bytes, std::size_t(p.size));
+        at += p.size;
+    }
+    *at = 0;
+    sqlite3_result_text64(ctx, out, sqlite3_uint64(total), sqlite3_free, SQLITE_UTF8);
 }
 
-// Numbers add exactly to the ten-thousandth, within the money range; a quotient off the
-// ten-thousandths adds as a double. Nothing wraps: a result out of range is an error.
+// One operand of + or - as a count of ten-thousandths, by the rule money is stored by:
+// a double rounds to the nearest ten-thousandth of its shortest decimal text, half away
+// from zero (0.00005 is 0.0001, 1234567.89 stays 1234567.89), so a figure adds the same
+// whether it was stored first, summed, or met in a statement. Nothing out of range.
+std::optional<std::int64_t> operandUnits(const Number& n)
+{
+    if (n.isInteger)
+        return inMoneyRange(n) ? std::optional(n.integer * Money::Scale) : std::nullopt;
+    const std::optional<Money> m = Money::tryFromDouble(n.real);
+    return m ? std::optional(m->units()) : std::nullopt;
+}
+
+// Numbers add exactly to the ten-thousandth, within the money range, each operand rounded
+// to it first. Nothing wraps: a result out of range is an error.
 void resultSum(sqlite3_context* ctx, const Number& a, const Number& b, int sign)
 {
     const QString what =
         numberText(a) + (sign > 0 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + numberText(b);
-    if (!inMoneyRange(a) || !inMoneyRange(b))
-        return resultOutOfRange(ctx, what);
     if (a.isInteger && b.isInteger) {
+        if (!inMoneyRange(a) || !inMoneyRange(b))
+            return resultOutOfRange(ctx, what);
         const std::int64_t r = a.integer + sign * b.integer;
         if (r < -MaxWhole || r > MaxWhole)
             return resultOutOfRange(ctx, what);
         return sqlite3_result_int64(ctx, r);
     }
-    const auto ua = exactUnits(a);
-    const auto ub = exactUnits(b);
-    if (ua && ub) {
-        const std::int64_t r = *ua + sign * *ub;
-        if (!Money::inRange(r))
-            return resultOutOfRange(ctx, what);
-        return resultUnits(ctx, r);
-    }
-    const double r = asDouble(a) + sign * asDouble(b);
-    if (std::fabs(r) > MaxAmount)
+    const auto ua = operandUnits(a);
+    const auto ub = operandUnits(b);
+    if (!ua || !ub)
         return resultOutOfRange(ctx, what);
-    sqlite3_result_double(ctx, r);
+    const std::int64_t r = *ua + sign * *ub;
+    if (!Money::inRange(r))
+        return resultOutOfRange(ctx, what);
+    resultUnits(ctx, r);
 }
 
 // a + b and a - b as Jet has them: Null gives Null; + on two texts joins them, whatever
@@ -471,10 +512,28 @@ void subtractFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     addOrSubtract(ctx, argv, -1);
 }
 
+// How deep DSum may call itself through its criteria: a criteria read from the rows it
+// sums may name DSum again, and without a bound that would recurse until the stack ends.
+constexpr int maxDSumNesting = 8;
+thread_local int dsumDepth = 0;
+
+class DSumLevel final
+{
+public:
+    DSumLevel() { ++dsumDepth; }
+    ~DSumLevel() { --dsumDepth; }
+    DSumLevel(const DSumLevel&) = delete;
+    DSumLevel& operator=(const DSumLevel&) = delete;
+};
+
 // DSum with arguments that are only known while the statement runs; the usual
 // literal forms are turned into a sub-select when the statement is translated.
 void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (dsumDepth >= maxDSumNesting)
+        return resultError(ctx, QStringLiteral("DSum 嵌套过深（超过 %1 层），条件中不能再调用 DSum")
+                                    .arg(maxDSumNesting));
+    const DSumLevel level;
     const QString column = textOf(argv[0]);
     const QString table = textOf(argv[1]);
     QString jet = QStringLiteral("select sum(%1) from %2").arg(column, table);
@@ -487,15 +546,22 @@ void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return resultError(ctx, QString::fromUtf8(e.what()));
     }
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
         return resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    const int rc = sqlite3_step(stmt);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    // The arguments may come from the rows: they choose a sum, never a second statement
+    // or a write.
+    const bool onlyBlanksAfter = std::all_of(tail, sql.constData() + sql.size(),
+                                             [](char c) { return c == ' ' || c == ';'; });
+    if (!stmt || !onlyBlanksAfter || !sqlite3_stmt_readonly(stmt.get()))
+        return resultError(ctx, QStringLiteral("DSum 的参数不是一个求和条件：") + jet);
+    const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW)
-        sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+        sqlite3_result_value(ctx, sqlite3_column_value(stmt.get(), 0));
     else
         resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_finalize(stmt);
 }
 
 // SQLite calls these from C: an exception must become the statement's error there.
@@ -531,13 +597,30 @@ void checkRegistered(sqlite3* db, int rc, const char* name)
 
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, bool deterministic = true)
+// Where a function may be called from. A book's own views and triggers (data from a
+// file) reach only the harmless ones; the connection runs with trusted_schema off.
+enum class Reach
 {
-    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-    checkRegistered(
-        db,
-        sqlite3_create_function_v2(db, name, argc, flags, nullptr, fn, nullptr, nullptr, nullptr),
-        name);
+    // A pure function of its arguments: usable anywhere, the book's views included.
+    Anywhere,
+    // Reads tables or the clock: only from the program's own statements, never from a
+    // view, trigger, check or index of the book.
+    ProgramOnly,
+};
+
+int flagsFor(Reach reach, bool deterministic)
+{
+    return SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0) |
+           (reach == Reach::Anywhere ? SQLITE_INNOCUOUS : SQLITE_DIRECTONLY);
+}
+
+void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, Reach reach,
+                    bool deterministic = true)
+{
+    checkRegistered(db,
+                    sqlite3_create_function_v2(db, name, argc, flagsFor(reach, deterministic),
+                                               nullptr, fn, nullptr, nullptr, nullptr),
+                    name);
 }
 
 } // namespace
@@ -545,25 +628,26 @@ void registerScalar(sqlite3* db, const char* name, int argc, ScalarFn fn, bool d
 void registerJetFunctions(sqlite3* db)
 {
     checkRegistered(db,
-                    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                    sqlite3_create_function_v2(db, "jet_sum", 1, flagsFor(Reach::Anywhere, true),
                                                nullptr, nullptr, guarded<sumStep>,
                                                guardedFinal<sumFinal>, nullptr),
                     "jet_sum");
-    // date() is constant for one run of a statement, so it may be factored out of loops.
-    registerScalar(db, "jet_date", 0, guarded<dateFn>);
-    registerScalar(db, "jet_now", 0, guarded<nowFn>);
-    registerScalar(db, "jet_year", 1, guarded<datePartFn<0>>);
-    registerScalar(db, "jet_month", 1, guarded<datePartFn<1>>);
-    registerScalar(db, "jet_day", 1, guarded<datePartFn<2>>);
-    registerScalar(db, "jet_dateadd", 3, guarded<dateAddFn>);
-    registerScalar(db, "jet_format", 2, guarded<formatFn>);
-    registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>);
-    registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>);
-    registerScalar(db, "jet_isnull", 1, guarded<isNullFn>);
-    registerScalar(db, "jet_concat", 2, guarded<concatFn>);
-    registerScalar(db, "jet_add", 2, guarded<addFn>);
-    registerScalar(db, "jet_subtract", 2, guarded<subtractFn>);
-    registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, false);
-    registerScalar(db, "jet_dsum", 3, guarded<dsumFn>, false);
+    // date() is constant for one run of a statement, so it may be factored out of loops;
+    // an index or a check over it would go stale the next day.
+    registerScalar(db, "jet_date", 0, guarded<dateFn>, Reach::ProgramOnly);
+    registerScalar(db, "jet_now", 0, guarded<nowFn>, Reach::ProgramOnly);
+    registerScalar(db, "jet_year", 1, guarded<datePartFn<0>>, Reach::Anywhere);
+    registerScalar(db, "jet_month", 1, guarded<datePartFn<1>>, Reach::Anywhere);
+    registerScalar(db, "jet_day", 1, guarded<datePartFn<2>>, Reach::Anywhere);
+    registerScalar(db, "jet_dateadd", 3, guarded<dateAddFn>, Reach::Anywhere);
+    registerScalar(db, "jet_format", 2, guarded<formatFn>, Reach::Anywhere);
+    registerScalar(db, "jet_month_first", 1, guarded<monthBoundFn<0>>, Reach::Anywhere);
+    registerScalar(db, "jet_month_next", 1, guarded<monthBoundFn<1>>, Reach::Anywhere);
+    registerScalar(db, "jet_isnull", 1, guarded<isNullFn>, Reach::Anywhere);
+    registerScalar(db, "jet_concat", -1, guarded<concatFn>, Reach::Anywhere);
+    registerScalar(db, "jet_add", 2, guarded<addFn>, Reach::Anywhere);
+    registerScalar(db, "jet_subtract", 2, guarded<subtractFn>, Reach::Anywhere);
+    registerScalar(db, "jet_dsum", 2, guarded<dsumFn>, Reach::ProgramOnly, false);
+    registerScalar(db, "jet_dsum", 3, guarded<dsumFn>, Reach::ProgramOnly, false);
     registerJetOperators(db);
 }

@@ -153,13 +153,15 @@ void registerJetOperators(sqlite3* db)
         int argc;
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
+    // Pure functions of their operands (jet_chain runs only these and the other
+    // operators), so a book's views may use them.
     const Operator operators[] = {{"jet_intdiv", 2, integerDivisionFn<false>},
                                   {"jet_mod", 2, integerDivisionFn<true>},
                                   {"jet_chain", -1, chainFn}};
     for (const Operator& op : operators) {
-        const int rc =
-            sqlite3_create_function_v2(db, op.name, op.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                       nullptr, op.fn, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(
+            db, op.name, op.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+            op.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw DbError(
                 QStringLiteral("无法注册数据库函数 %1：%2")

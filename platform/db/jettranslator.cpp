@@ -535,8 +535,33 @@ constexpr size_t maxNestedFold = 8;
 // SQLite's 127 arguments of a function.
 constexpr size_t maxChainStep = 120;
 
+// Operands of one jet_concat call, within SQLite's 127 arguments of a function.
+constexpr size_t maxJoinArguments = 100;
+
+// A run of & as one call that joins every operand in one pass; a longer run joins its
+// groups the same way, so the calls nest only as deep as the logarithm of its length and
+// every character is copied that many times, never once per operator after it.
+QString joinAll(std::span<const QString> terms)
+{
+    if (terms.size() == 1)
+        return terms[0];
+    std::vector<QString> groups;
+    for (size_t k = 0; k < terms.size(); k += maxJoinArguments) {
+        const std::span<const QString> group =
+            terms.subspan(k, std::min(maxJoinArguments, terms.size() - k));
+        QString call = QStringLiteral("jet_concat(") + group[0];
+        for (size_t j = 1; j < group.size(); ++j)
+            call += QStringLiteral(", ") + group[j];
+        groups.push_back(call + u')');
+    }
+    return groups.size() == 1 ? groups[0] : joinAll(groups);
+}
+
 QString foldLeft(std::span<const QString> terms, std::span<const QChar> codes)
 {
+    // & is the loosest level: a run of it is never mixed with another operator.
+    if (std::all_of(codes.begin(), codes.end(), [](QChar c) { return c == u'&'; }))
+        return joinAll(terms);
     QString out = terms[0];
     if (codes.size() <= maxNestedFold) {
         for (size_t k = 0; k < codes.size(); ++k)

@@ -144,8 +144,9 @@ const ColumnTypes* readColumnTypes(sqlite3* db)
     }
     typesByConnection().insert(db, types);
     // Registering again drops the types read before; a failure has dropped these.
-    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8, new Owner{db, types},
-                                   neverCalled, nullptr, nullptr, dropTypes) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   new Owner{db, types}, neverCalled, nullptr, nullptr,
+                                   dropTypes) != SQLITE_OK)
         return nullptr;
     return types;
 }
@@ -241,6 +242,18 @@ Value asDate(const Value& v, const QString& name)
     refuse(v, name, "日期");
 }
 
+// A whole number held as a double or as money, as the integer it is; nothing for a
+// fraction (12.5 is no id) or a double past the integers.
+std::optional<Value> wholeOf(const Value& v)
+{
+    if (v.kind() == Value::Kind::Money)
+        return v.toMoney().isWhole() ? std::optional(Value(v.toInt())) : std::nullopt;
+    const double d = v.toDouble();
+    if (!(std::fabs(d) < 9223372036854775808.0) || std::trunc(d) != d)
+        return std::nullopt;
+    return Value(std::int64_t(d));
+}
+
 Value asNumber(const Value& v, const QString& name, bool wholeOnly)
 {
     const char* what = wholeOnly ? "整数" : "数值";
@@ -249,11 +262,34 @@ Value asNumber(const Value& v, const QString& name, bool wholeOnly)
         if (const auto n = numberOfText(v.toText(), wholeOnly))
             return *n;
         refuse(v, name, what);
+    case Value::Kind::Real:
+    case Value::Kind::Money:
+        if (!wholeOnly)
+            return v;
+        if (const auto n = wholeOf(v))
+            return *n;
+        refuse(v, name, what);
     case Value::Kind::Date:
+    case Value::Kind::Blob:
         refuse(v, name, what);
     default:
         return v;
     }
+}
+
+// What no column takes whatever its type: a date that is no date (it would be stored as
+// empty text) and a double that is no number (NaN would be stored as Null, an infinity
+// as a figure no page can show).
+void refuseNonValues(const Value& v, const QString& name, ParameterType type)
+{
+    if (v.kind() == Value::Kind::Date && !v.toDate().isValid())
+        refuse(v, name, "日期");
+    if (v.kind() == Value::Kind::Real && !std::isfinite(v.toDouble()))
+        refuse(v, name,
+               type == ParameterType::Money     ? "金额"
+               : type == ParameterType::Integer ? "整数"
+               : type == ParameterType::Date    ? "日期"
+                                                : "数值");
 }
 
 Value asText(const Value& v)
@@ -291,6 +327,7 @@ Value typedValue(const Value& value, ParameterType type, const QString& name)
 {
     if (value.isNull())
         return value;
+    refuseNonValues(value, name, type);
     switch (type) {
     case ParameterType::Money:
         return asMoney(value, name);

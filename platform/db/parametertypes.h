@@ -24,5 +24,6 @@ ParameterType parameterType(const QString& name, const JetTranslation& translati
 
 // The value converted to the type, to be bound: money rounded to the ten-thousandth,
 // dates as dates, whole numbers and numbers from their text. Throws DbError (naming the
-// parameter) for a value that is not of the type, such as "12元" for money.
+// parameter) for a value that is not of the type, such as "12元" for money or 12.5 for a
+// whole number, and whatever the type for a date that is no date or a NaN or infinity.
 Value typedValue(const Value& value, ParameterType type, const QString& name);

@@ -222,6 +222,113 @@ int countCommits(void* counter)
     return 0;
 }
 
+// Changes a book's schema through a connection of its own, without the program's
+// functions, as a book restored from elsewhere may hold it.
+void rewriteBook(const QString& file, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+}
+
+// A book's views and triggers are data from a file: those that call a function reading
+// tables or the clock are refused with an error, never run (a view summing itself through
+// DSum would recurse until the stack ends).
+TEST(BookSchema, ViewsAndTriggersCannotCallFunctionsThatReadTablesOrTheClock)
+{
+    struct Case
+    {
+        const char* what;
+        const char* schema;
+        const char* statement;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"a view summing itself through DSum",
+         "drop view v_zhichu; create view v_zhichu as select r.id as id, r.s_date as s_date, "
+         "r.s_jine as s_jine, jet_dsum('s_jine', 'v_zhichu', 's_other > 0') as s_other "
+         "from s_zhichu as r",
+         "select s_other from v_zhichu", "jet_dsum"},
+        {"a view with DSum over a table",
+         "create view v_x as select jet_dsum('s_jine', 's_zhichu') as t", "select t from v_x",
+         "jet_dsum"},
+        {"a trigger with DSum",
+         "create trigger t_x after insert on s_shouru begin update s_user set s_other = "
+         "jet_dsum('s_jine', 's_zhichu') where id = 1; end",
+         "insert into s_shouru (s_jine, s_date) values (1, '2024-03-05')", "jet_dsum"},
+        {"a view on today", "create view v_x as select jet_date() as d", "select d from v_x",
+         "jet_date"},
+        {"a trigger on the time",
+         "create trigger t_x after insert on s_shouru begin update s_user set s_other = "
+         "jet_now() where id = 1; end",
+         "insert into s_shouru (s_jine, s_date) values (1, '2024-03-05')", "jet_now"},
+    };
+    for (const bool trustedAgain : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TestDb book;
+            book.exec(
+                QStringLiteral("insert into s_zhichu (s_jine, s_date) values (5, '2024-03-05')"));
+            book.connection().close();
+            rewriteBook(book.path(), c.schema);
+            // Even a connection that trusted the schema again keeps DSum and the clock to
+            // the program's own statements.
+            if (trustedAgain)
+                book.connection().execScript("pragma trusted_schema = 1");
+            const DbError e = errorOf([&] { book.exec(QString::fromUtf8(c.statement)); });
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.function)))
+                << e.message().toStdString();
+            EXPECT_EQ(book.scalar(QStringLiteral("select count(*) from s_shouru")).toInt(), 0);
+            EXPECT_EQ(
+                book.scalar(QStringLiteral("select s_other from s_user where id = 1")).toText(),
+                QStringLiteral("系统默认用户"));
+        }
+    }
+}
+
+// The program's views, and a book's views over the functions that only compute, work with
+// the book's schema untrusted.
+TEST(BookSchema, ViewsOverHarmlessFunctionsStillWork)
+{
+    TestDb book;
+    EXPECT_EQ(book.scalar(QStringLiteral("pragma trusted_schema")).toInt(), 0);
+    for (const char* s : {
+             "insert into s_zhanghu (id, z_name) values (1, '现金')",
+             "insert into s_fl_z (id, f_name) values (1, '餐饮')",
+             "insert into s_fl_z (id, f_id, f_name) values (2, 1, '午餐')",
+             "insert into s_fl_s (id, f_name) values (1, '工资收入')",
+             "insert into s_fl_s (id, f_id, f_name) values (2, 1, '工资')",
+             "insert into s_zhichu (f_fenleiid,s_jine,s_userid,s_other,s_zhanghuid,s_date) "
+             "values (2, 0.1, 1, 'a', 1, '2024-03-05')",
+             "insert into s_zhichu (f_fenleiid,s_jine,s_userid,s_other,s_zhanghuid,s_date) "
+             "values (2, 0.2, 1, 'b', 1, '2024-03-06')",
+             "insert into s_shouru (f_fenleiid,s_jine,s_userid,s_other,s_zhanghuid,s_date) "
+             "values (2, 7, 1, 'c', 1, '2024-03-31')",
+         })
+        book.exec(QString::fromUtf8(s));
+    EXPECT_EQ(book.column(QStringLiteral("select f_name & dlname & s_name & z_name & sum(s_jine) "
+                                         "from v_zhichu group by f_name, dlname, s_name, z_name")),
+              QStringList{QStringLiteral("午餐餐饮管理员现金0.3")});
+    EXPECT_EQ(book.column(QStringLiteral("select f_name & dlname & s_jine from v_shouru")),
+              QStringList{QStringLiteral("工资工资收入7")});
+    book.connection().close();
+    rewriteBook(book.path(),
+                "create view v_month as select jet_format(s_date, 'yyyy-mm') as m, "
+                "jet_sum(jet_add(s_jine, 0)) as total, jet_concat(jet_year(s_date), '/', "
+                "jet_month(s_date), '/', jet_day(s_date)) as d, jet_dateadd('m', 1, s_date) as "
+                "later, jet_isnull(s_other) as n, jet_subtract(jet_intdiv(7, 2), jet_mod(7, 2)) "
+                "as k, jet_month_first('2024-03') as f, jet_month_next('2024-03') as l, "
+                "jet_chain(1, 2, 3, '++') as c from s_zhichu where id = 1");
+    EXPECT_EQ(
+        book.column(QStringLiteral("select m & '|' & total & '|' & d & '|' & later & '|' & n & "
+                                   "'|' & k & '|' & f & '|' & l & '|' & c from v_month")),
+        QStringList{QStringLiteral("2024-03|0.1|2024/3/5|2024-04-05|0|2|2024-03-01|2024-04-01|6")});
+}
+
 TEST_F(ConnectionTest, ATransactionThatWroteNothingIsRolledBack)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "db/jettranslator.h"
 
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -467,6 +468,39 @@ TEST_F(Dialect, LongChainsFoldFromTheLeft)
     }
 }
 
+// A run of & is joined in one pass: one call over up to a hundred operands, and a longer
+// run joins its groups the same way. A call per operator copied the text joined so far
+// once for every operator after it (400 texts of 100,000 characters took minutes).
+TEST_F(Dialect, ARunOfJoinsIsOneCallOverManyOperands)
+{
+    struct Run
+    {
+        int operands;
+        int mostCalls;
+    };
+    for (const Run run : {Run{2, 1}, Run{9, 1}, Run{100, 1}, Run{400, 5}, Run{10000, 103}}) {
+        SCOPED_TRACE(run.operands);
+        const QString sql = QString::fromUtf8(
+            translateJet(QStringLiteral("select s_other") +
+                         repeated(QStringLiteral(" & s_other"), run.operands - 1) +
+                         QStringLiteral(" from s_zhichu"))
+                .sql);
+        EXPECT_LE(sql.count(QStringLiteral("jet_concat(")), run.mostCalls);
+        EXPECT_FALSE(sql.contains(QStringLiteral("jet_chain")));
+    }
+    // Long texts, Null among them and numbers, joined in order.
+    const QString text = QString(1000, u'字');
+    db.exec(QStringLiteral("update s_zhichu set s_other = :t where id = 1"),
+            {{QStringLiteral("t"), text}});
+    const QString jet = QStringLiteral("select null & s_other") +
+                        repeated(QStringLiteral(" & s_other & null & 1.5 & s_other"), 200) +
+                        QStringLiteral(" from s_zhichu where id = 1");
+    EXPECT_EQ(db.column(jet),
+              QStringList{text + repeated(text + QStringLiteral("1.5") + text, 200)});
+    EXPECT_EQ(db.column(QStringLiteral("select null") + repeated(QStringLiteral(" & null"), 150)),
+              QStringList{QStringLiteral("<null>")});
+}
+
 TEST_F(Dialect, AFaultInsideALongChainIsReported)
 {
     expectRefused(db,
@@ -565,6 +599,66 @@ TEST_F(Dialect, ValuesThatAreNotOfTheColumnsTypeAreRefused)
     EXPECT_EQ(db.column(QStringLiteral(
                   "select id & s_jine & s_date & f_fenleiid from s_zhichu order by id")),
               before);
+}
+
+// A value that is no value of its kind is refused whatever it meets: it would be stored
+// as something else (an invalid date as empty text, NaN as Null, 12.5 in an id column).
+TEST_F(Dialect, ValuesThatAreNoValuesAreRefusedWhateverTheyMeet)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Refused
+    {
+        const char* what;
+        const char* jet;
+        Value value;
+        const char* message;
+    };
+    const char* intoId = "insert into s_zhichu (s_jine, f_fenleiid) values (1, :p)";
+    const char* intoMoney = "insert into s_zhichu (s_jine) values (:p)";
+    const char* intoDate = "insert into s_zhichu (s_jine, s_date) values (1, :p)";
+    const char* intoText = "insert into s_zhichu (s_jine, s_other) values (1, :p)";
+    const char* untyped = "insert into s_zhichu (s_jine, s_other) values (1, 'x' & :p)";
+    const char* besideYear = "select count(*) from s_zhichu where year(s_date) = :p";
+    const Refused cases[] = {
+        {"an invalid date into a date column", intoDate, Value(QDate()), "不是日期"},
+        {"an invalid date into a text column", intoText, Value(QDate()), "不是日期"},
+        {"an invalid date met by nothing typed", untyped, Value(QDate()), "不是日期"},
+        {"a fraction into an id column", intoId, Value(12.5), "不是整数"},
+        {"money with a fraction into an id column", intoId, Value(Money::fromUnits(125000)),
+         "不是整数"},
+        {"infinity into an id column", intoId, Value(inf), "不是整数"},
+        {"a double past the integers into an id column", intoId, Value(1e19), "不是整数"},
+        {"NaN into an id column", intoId, Value(nan), "不是整数"},
+        {"a date into an id column", intoId, Value(QDate(2024, 3, 5)), "不是整数"},
+        {"NaN into a money column", intoMoney, Value(nan), "不是金额"},
+        {"minus infinity into a money column", intoMoney, Value(-inf), "不是金额"},
+        {"NaN into a date column", intoDate, Value(nan), "不是日期"},
+        {"NaN into a text column", intoText, Value(nan), "不是数值"},
+        {"infinity into a text column", intoText, Value(inf), "不是数值"},
+        {"NaN met by nothing typed", untyped, Value(nan), "不是数值"},
+        {"NaN beside year()", besideYear, Value(nan), "不是数值"},
+        {"infinity beside year()", besideYear, Value(inf), "不是数值"},
+    };
+    const QStringList before = db.column(
+        QStringLiteral("select id & '|' & s_jine & '|' & s_date & '|' & f_fenleiid & '|' & s_other "
+                       "from s_zhichu order by id"));
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(db, QString::fromUtf8(c.jet), QString::fromUtf8(c.message),
+                      {{QStringLiteral("p"), c.value}});
+    }
+    EXPECT_EQ(db.column(QStringLiteral(
+                  "select id & '|' & s_jine & '|' & s_date & '|' & f_fenleiid & '|' & s_other "
+                  "from s_zhichu order by id")),
+              before);
+    // A whole number held as a double or as money is that integer.
+    for (const Value& whole : {Value(3.0), Value(Money::fromInt(3)), Value(-0.0)}) {
+        db.exec(QString::fromUtf8(intoId), {{QStringLiteral("p"), whole}});
+        EXPECT_EQ(db.column(QStringLiteral("select typeof(f_fenleiid) & ' ' & f_fenleiid from "
+                                           "s_zhichu where id = (select max(id) from s_zhichu)")),
+                  QStringList{QStringLiteral("integer ") + QString::number(whole.toInt())});
+    }
 }
 
 TEST_F(Dialect, DatesAndAmountsAreStoredInOneForm)

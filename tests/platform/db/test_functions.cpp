@@ -142,6 +142,38 @@ TEST_F(Functions, NumberLikeNamesAreSearchedAsText)
     }
 }
 
+// A DSum criteria read from the rows it sums may call DSum again: that nests a bounded
+// number of times and then stops with an error, where it used to recurse until the stack
+// ended.
+TEST_F(Functions, DSumNestsOnlySoDeep)
+{
+    struct Case
+    {
+        const char* what;
+        const char* criteria; // the row's s_other, used as DSum's criteria
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a plain criteria", "s_jine > 1", "5"},
+        {"one DSum inside", "DSum('s_jine', 's_zhichu', 's_jine > 1') > 4", "5"},
+        {"a criteria that names itself", "DSum('s_jine', 's_zhichu', s_other) > 0",
+         "error: DSum 嵌套过深"},
+        {"two steps apart",
+         "DSum('s_jine', 's_zhichu', 'DSum(''s_jine'', ''s_zhichu'', s_other) > 0') > 0",
+         "error: DSum 嵌套过深"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(QStringLiteral("delete from s_zhichu"));
+        db.exec(QStringLiteral("insert into s_zhichu (s_jine, s_other) values (5, :c)"),
+                {{QStringLiteral("c"), QString::fromUtf8(c.criteria)}});
+        const QString got =
+            outcome(db, QStringLiteral("DSum('s_jine', 's_zhichu', s_other) from s_zhichu"));
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_TRUE(got.startsWith(expected)) << got.toStdString();
+    }
+}
+
 TEST_F(Functions, ARefusedRegistrationIsAnError)
 {
     sqlite3* handle = db.connection().handle();

@@ -428,6 +428,76 @@ TEST_F(MoneyInDatabase, BoundMoneyIsStoredRoundedAndFoundByItsShownValue)
               QStringLiteral("1.2346"));
 }
 
+// + and - round each operand to the ten-thousandth as an amount is stored (by its shortest
+// decimal text, half away from zero) and then add exactly: a figure comes out the same
+// whether it was stored and summed or added in a statement, whatever its size.
+TEST_F(MoneyInDatabase, PlusAndMinusRoundEachOperandAsAnAmountIsStored)
+{
+    struct Case
+    {
+        const char* a;
+        char op;
+        const char* b;
+        const char* result; // an error is matched by its beginning
+    };
+    const Case cases[] = {
+        {"1234567.89", '+', "0.00005", "1234567.8901"},
+        {"12.34", '+', "0.00005", "12.3401"},
+        {"0.00005", '+', "0.00005", "0.0002"},
+        {"0.00015", '+', "0", "0.0002"}, // the double lies just below the half its text shows
+        {"0.00014999", '+', "0", "0.0001"},
+        {"-0.00005", '+', "0", "-0.0001"},
+        {"0", '-', "0.00005", "-0.0001"},
+        {"1234567.89005", '-', "1234567.89", "0.0001"},
+        {"12.34565", '-', "0.00005", "12.3456"},
+        {"1.00004999", '+', "0", "1"},
+        {"0.1", '+', "0.2", "0.3"},
+        {"'0.00005'", '+', "0.00005", "0.0002"},
+        {"1/3", '+', "1/3", "0.6666"},
+        {"2/3", '-', "0", "0.6667"},
+        {"99999999999.9999", '+', "0.00004", "99999999999.9999"},
+        {"99999999999.9999", '+', "0.00005", "金额超出范围"},
+        {"99999999999.99995", '-', "0", "金额超出范围"},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromLatin1(c.a);
+        const QString b = QString::fromLatin1(c.b);
+        const QString expression = a + u' ' + QChar::fromLatin1(c.op) + u' ' + b;
+        SCOPED_TRACE(expression.toStdString());
+        const QString result = QString::fromUtf8(c.result);
+        QStringList got;
+        const QString error =
+            errorOf([&] { got = db.column(QStringLiteral("select ") + expression); });
+        if (!error.isEmpty()) {
+            EXPECT_TRUE(error.contains(result)) << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(got, QStringList{result});
+        // The same two figures stored as amounts sum to the same.
+        if (c.op != '+' || a.startsWith(u'\'') || a.contains(u'/'))
+            continue;
+        TestDb book;
+        book.exec(QStringLiteral("insert into s_shouru (s_jine) values (%1), (%2)").arg(a, b));
+        EXPECT_EQ(book.column(QStringLiteral("select sum(s_jine) from s_shouru")),
+                  QStringList{result});
+    }
+}
+
+// Adding half a unit to each of many amounts of every size adds exactly a unit per row to
+// their total, as summing the stored amounts and then adding would.
+TEST_F(MoneyInDatabase, AHalfUnitAddedToEveryRowAddsAUnitPerRow)
+{
+    db.exec(QStringLiteral("insert into s_shouru (s_jine) "
+                           "select (i % 997) * 1234.5678 + (i % 13) * 0.01 + (i % 3) * 1234567.89 "
+                           "from (with recursive n(i) as (select 1 union all select i+1 from n "
+                           "where i < 17000) select i from n)"));
+    const Money stored = db.scalar(QStringLiteral("select sum(s_jine) from s_shouru")).toMoney();
+    EXPECT_EQ(db.scalar(QStringLiteral("select sum(s_jine + 0.00005) from s_shouru")).toMoney(),
+              stored + Money::fromUnits(17000));
+    EXPECT_EQ(db.scalar(QStringLiteral("select sum(s_jine - 0.00005) from s_shouru")).toMoney(),
+              stored - Money::fromUnits(17000));
+}
+
 TEST_F(MoneyInDatabase, SumsTheLargestAmountsExactlyAndRefusesATotalOutOfRange)
 {
     addIncome(Money::fromUnits(Money::MaxUnits));
