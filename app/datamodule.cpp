@@ -1,6 +1,7 @@
 #include "datamodule.h"
 
 #include "db/dberror.h"
+#include "migration.h"
 #include "ui/uiservices.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ TDataModule22::~TDataModule22()
 void TDataModule22::DataModuleCreate()
 {
     ADOConnection1.close();
+    // Every opening brings a book of an earlier version forward and refuses a later one.
+    ADOConnection1.setOpenStep([](sqlite3* db) { bringBookForward(db, BookArrival::Opened); });
     // The file name is remembered before opening, so a failed open is retried later.
     ADOConnection1.open(QString::fromLatin1(DatabaseFileName));
     ADOQuery1.setSql(QStringLiteral("Select * from sys_sys where id=1"));

@@ -100,6 +100,12 @@ std::optional<QColor> RepeatedErrorsLeftOut::chooseColor(QWidget* owner, const Q
     return m_shown.chooseColor(owner, initial);
 }
 
+void RepeatedErrorsLeftOut::runWithProgress(QWidget* owner, const QString& text,
+                                            const std::function<void()>& work)
+{
+    m_shown.runWithProgress(owner, text, work);
+}
+
 bool RepeatedErrorsLeftOut::openDocument(const QString& path)
 {
     return m_shown.openDocument(path);

@@ -44,6 +44,8 @@ public:
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+    void runWithProgress(QWidget* owner, const QString& text,
+                         const std::function<void()>& work) override;
     bool openDocument(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 

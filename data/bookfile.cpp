@@ -2,7 +2,7 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
-#include "schema.h"
+#include "migration.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -25,12 +27,6 @@ namespace {
 
 using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-struct TableColumns
-{
-    QString table;
-    QStringList columns;
-};
 
 QString textOf(const unsigned char* text)
 {
@@ -75,38 +71,6 @@ QStringList column(sqlite3* db, const char* sql, const QString& parameter = {})
     return values;
 }
 
-std::vector<TableColumns> tablesOf(sqlite3* db)
-{
-    // Names compare without case, as the engine takes them; everything else a check
-    // reads keeps its case, so a refusal quotes the engine's words as written.
-    std::vector<TableColumns> tables;
-    for (const QString& table : column(db, "select name from sqlite_master where type = 'table' "
-                                           "and name not like 'sqlite\\_%' escape '\\'")) {
-        QStringList columns = column(db, "select name from pragma_table_info(?1)", table);
-        for (QString& name : columns)
-            name = name.toLower();
-        tables.push_back({table.toLower(), columns});
-    }
-    return tables;
-}
-
-// Every table and column of a new book, read once from the schema itself, so the check
-// follows the schema without a list of its own.
-const std::vector<TableColumns>& programTables()
-{
-    static const std::vector<TableColumns> tables = [] {
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        const Handle db(raw, &sqlite3_close_v2);
-        if (sqlite3_exec(db.get(), schemaScript().constData(), nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
-            throw DbError(QStringLiteral("数据库结构脚本无法执行：%1")
-                              .arg(QString::fromUtf8(sqlite3_errmsg(db.get()))));
-        return tablesOf(db.get());
-    }();
-    return tables;
-}
-
 // One line per damaged entry, often hundreds: the first and the count keep the box
 // within the screen.
 QString integrityRefusal(const QStringList& problems)
@@ -127,23 +91,28 @@ void checkIntegrity(sqlite3* db)
         throw Refusal{integrityRefusal(problems)};
 }
 
-void checkTables(sqlite3* db)
+// Returns the book's version, which the program can take.
+int checkVersion(sqlite3* db)
 {
-    const std::vector<TableColumns> present = tablesOf(db);
-    if (present.empty())
+    const int version = column(db, "PRAGMA user_version").value(0).toInt();
+    const QString refusal = versionRefusal(version);
+    if (!refusal.isEmpty())
+        throw Refusal{refusal};
+    return version;
+}
+
+// What the program uses once the migrations from the book's version have run: a column
+// that a later version added is not asked of an earlier book.
+void checkTables(sqlite3* db, int version)
+{
+    if (column(db, "select count(*) from sqlite_master where type = 'table'") ==
+        QStringList{QStringLiteral("0")})
         throw Refusal{QStringLiteral("文件是空的，没有任何数据表")};
     QStringList missing;
-    for (const TableColumns& wanted : programTables()) {
-        const auto found = std::find_if(present.begin(), present.end(), [&](const TableColumns& t) {
-            return t.table == wanted.table;
-        });
-        if (found == present.end()) {
-            missing << wanted.table;
-            continue;
-        }
-        for (const QString& name : wanted.columns)
-            if (!found->columns.contains(name))
-                missing << wanted.table + u'.' + name;
+    try {
+        missing = missingForVersion(db, version);
+    } catch (const DbError& error) {
+        throw Refusal{error.message()};
     }
     constexpr int MostNamed = 12;
     if (missing.size() > MostNamed)
@@ -198,7 +167,7 @@ Handle openChosenBook(const QString& fileName, Integrity integrity = Integrity::
         Handle db = openInReadTransaction(fileName);
         if (integrity == Integrity::Checked)
             checkIntegrity(db.get());
-        checkTables(db.get());
+        checkTables(db.get(), checkVersion(db.get()));
         checkSettingsRow(db.get());
         return db;
     } catch (const Refusal& refusal) {
@@ -341,10 +310,53 @@ void putInPlace(sqlite3* chosen, Connection& connection, const QString& database
     connection.open(database);
 }
 
+// Whether two names lead to one file: by device and inode, which no other spelling of
+// the path, symbolic link or hard link hides.
 bool sameFile(const QString& a, const QString& b)
 {
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Puts the book kept before the restore back in place; says what became of the data.
+QString putBack(Connection& connection, const QString& database, const QString& safetyCopy)
+{
+    if (safetyCopy.isEmpty())
+        return QStringLiteral("还原前没有数据库文件。");
+    try {
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(safetyCopy.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const Handle kept(raw, &sqlite3_close_v2);
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
+        putInPlace(kept.get(), connection, database, [] {});
+        return QStringLiteral("原有数据已放回原处。");
+    } catch (const DbError&) {
+        return QStringLiteral("还原前的数据保存在：%1").arg(QDir::toNativeSeparators(safetyCopy));
+    }
+}
+
+// The restored book brought to the program's version. Should that fail (the disk, or a
+// book whose rows the program's indexes refuse), the book kept before goes back in
+// place and the restore is reported as not done.
+void bringRestoredBookForward(Connection& connection, const QString& database,
+                              const QString& safetyCopy)
+{
+    try {
+        bringBookForward(connection.handle(), BookArrival::Restored);
+    } catch (const DbError& error) {
+        throw DbError(QStringLiteral("数据库没有还原：所选的数据库无法转换为本软件的版本（%1）。%2")
+                          .arg(error.message(), putBack(connection, database, safetyCopy)),
+                      error.code());
+    }
 }
 
 } // namespace
@@ -359,6 +371,9 @@ QString backupFileName(const QString& chosenName)
 QString backupBook(Connection& connection, const QString& chosenName)
 {
     const QString target = backupFileName(chosenName);
+    if (!connection.fileName().isEmpty() && sameFile(target, databaseFileOf(connection)))
+        throw BookRefused(QStringLiteral("不能备份到正在使用的数据库文件本身，请另选备份文件：%1")
+                              .arg(QDir::toNativeSeparators(target)));
     backupDatabase(connection, target);
     return target;
 }
@@ -404,5 +419,6 @@ QString restoreBook(Connection& connection, const QString& fileName, const QDate
         }
         throw;
     }
+    bringRestoredBookForward(connection, database, kept ? safetyCopy : QString());
     return kept ? safetyCopy : QString();
 }

@@ -270,7 +270,170 @@ SELECT r.id AS id, r.s_date AS s_date, r.s_jine AS s_jine, r.s_other AS s_other,
        (SELECT a.z_name FROM s_zhanghu AS a WHERE a.id = r.s_zhanghuid) AS z_name
 FROM s_zhichu AS r;
 
+-- Text columns hold at most their width. A trigger rather than a CHECK: a book written
+-- before the widths were enforced may hold longer texts, which stay as they are (a CHECK
+-- would fail the integrity check on them) and do not stop edits of the row's other
+-- columns; only a new or changed text is measured.
+CREATE TRIGGER s_user_width_insert BEFORE INSERT ON s_user
+BEGIN
+  SELECT RAISE(ABORT, 's_name 不能超过 50 个字符') WHERE length(new.s_name) > 50;
+  SELECT RAISE(ABORT, 's_pwd 不能超过 50 个字符') WHERE length(new.s_pwd) > 50;
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符') WHERE length(new.s_other) > 250;
+END;
+CREATE TRIGGER s_user_width_update BEFORE UPDATE OF s_name, s_pwd, s_other ON s_user
+BEGIN
+  SELECT RAISE(ABORT, 's_name 不能超过 50 个字符')
+    WHERE length(new.s_name) > 50 AND new.s_name IS NOT old.s_name;
+  SELECT RAISE(ABORT, 's_pwd 不能超过 50 个字符')
+    WHERE length(new.s_pwd) > 50 AND new.s_pwd IS NOT old.s_pwd;
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符')
+    WHERE length(new.s_other) > 250 AND new.s_other IS NOT old.s_other;
+END;
+CREATE TRIGGER s_zhanghu_width_insert BEFORE INSERT ON s_zhanghu
+BEGIN
+  SELECT RAISE(ABORT, 'z_name 不能超过 50 个字符') WHERE length(new.z_name) > 50;
+END;
+CREATE TRIGGER s_zhanghu_width_update BEFORE UPDATE OF z_name ON s_zhanghu
+BEGIN
+  SELECT RAISE(ABORT, 'z_name 不能超过 50 个字符')
+    WHERE length(new.z_name) > 50 AND new.z_name IS NOT old.z_name;
+END;
+CREATE TRIGGER s_fl_s_width_insert BEFORE INSERT ON s_fl_s
+BEGIN
+  SELECT RAISE(ABORT, 'f_name 不能超过 50 个字符') WHERE length(new.f_name) > 50;
+END;
+CREATE TRIGGER s_fl_s_width_update BEFORE UPDATE OF f_name ON s_fl_s
+BEGIN
+  SELECT RAISE(ABORT, 'f_name 不能超过 50 个字符')
+    WHERE length(new.f_name) > 50 AND new.f_name IS NOT old.f_name;
+END;
+CREATE TRIGGER s_fl_z_width_insert BEFORE INSERT ON s_fl_z
+BEGIN
+  SELECT RAISE(ABORT, 'f_name 不能超过 50 个字符') WHERE length(new.f_name) > 50;
+END;
+CREATE TRIGGER s_fl_z_width_update BEFORE UPDATE OF f_name ON s_fl_z
+BEGIN
+  SELECT RAISE(ABORT, 'f_name 不能超过 50 个字符')
+    WHERE length(new.f_name) > 50 AND new.f_name IS NOT old.f_name;
+END;
+CREATE TRIGGER s_shouru_width_insert BEFORE INSERT ON s_shouru
+BEGIN
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符') WHERE length(new.s_other) > 250;
+END;
+CREATE TRIGGER s_shouru_width_update BEFORE UPDATE OF s_other ON s_shouru
+BEGIN
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符')
+    WHERE length(new.s_other) > 250 AND new.s_other IS NOT old.s_other;
+END;
+CREATE TRIGGER s_zhichu_width_insert BEFORE INSERT ON s_zhichu
+BEGIN
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符') WHERE length(new.s_other) > 250;
+END;
+CREATE TRIGGER s_zhichu_width_update BEFORE UPDATE OF s_other ON s_zhichu
+BEGIN
+  SELECT RAISE(ABORT, 's_other 不能超过 250 个字符')
+    WHERE length(new.s_other) > 250 AND new.s_other IS NOT old.s_other;
+END;
+CREATE TRIGGER s_zhanghuzz_width_insert BEFORE INSERT ON s_zhanghuzz
+BEGIN
+  SELECT RAISE(ABORT, 'other 不能超过 250 个字符') WHERE length(new.other) > 250;
+END;
+CREATE TRIGGER s_zhanghuzz_width_update BEFORE UPDATE OF other ON s_zhanghuzz
+BEGIN
+  SELECT RAISE(ABORT, 'other 不能超过 250 个字符')
+    WHERE length(new.other) > 250 AND new.other IS NOT old.other;
+END;
+CREATE TRIGGER s_jie_r_width_insert BEFORE INSERT ON s_jie_r
+BEGIN
+  SELECT RAISE(ABORT, 'j_jiege 不能超过 50 个字符') WHERE length(new.j_jiege) > 50;
+  SELECT RAISE(ABORT, 'j_other 不能超过 250 个字符') WHERE length(new.j_other) > 250;
+END;
+CREATE TRIGGER s_jie_r_width_update BEFORE UPDATE OF j_jiege, j_other ON s_jie_r
+BEGIN
+  SELECT RAISE(ABORT, 'j_jiege 不能超过 50 个字符')
+    WHERE length(new.j_jiege) > 50 AND new.j_jiege IS NOT old.j_jiege;
+  SELECT RAISE(ABORT, 'j_other 不能超过 250 个字符')
+    WHERE length(new.j_other) > 250 AND new.j_other IS NOT old.j_other;
+END;
+CREATE TRIGGER s_jie_c_width_insert BEFORE INSERT ON s_jie_c
+BEGIN
+  SELECT RAISE(ABORT, 'j_jiege 不能超过 50 个字符') WHERE length(new.j_jiege) > 50;
+  SELECT RAISE(ABORT, 'j_other 不能超过 250 个字符') WHERE length(new.j_other) > 250;
+END;
+CREATE TRIGGER s_jie_c_width_update BEFORE UPDATE OF j_jiege, j_other ON s_jie_c
+BEGIN
+  SELECT RAISE(ABORT, 'j_jiege 不能超过 50 个字符')
+    WHERE length(new.j_jiege) > 50 AND new.j_jiege IS NOT old.j_jiege;
+  SELECT RAISE(ABORT, 'j_other 不能超过 250 个字符')
+    WHERE length(new.j_other) > 250 AND new.j_other IS NOT old.j_other;
+END;
+CREATE TRIGGER s_jie_r_h_width_insert BEFORE INSERT ON s_jie_r_h
+BEGIN
+  SELECT RAISE(ABORT, 'h_name 不能超过 50 个字符') WHERE length(new.h_name) > 50;
+  SELECT RAISE(ABORT, 'h_other 不能超过 250 个字符') WHERE length(new.h_other) > 250;
+END;
+CREATE TRIGGER s_jie_r_h_width_update BEFORE UPDATE OF h_name, h_other ON s_jie_r_h
+BEGIN
+  SELECT RAISE(ABORT, 'h_name 不能超过 50 个字符')
+    WHERE length(new.h_name) > 50 AND new.h_name IS NOT old.h_name;
+  SELECT RAISE(ABORT, 'h_other 不能超过 250 个字符')
+    WHERE length(new.h_other) > 250 AND new.h_other IS NOT old.h_other;
+END;
+CREATE TRIGGER s_jie_c_h_width_insert BEFORE INSERT ON s_jie_c_h
+BEGIN
+  SELECT RAISE(ABORT, 'h_name 不能超过 50 个字符') WHERE length(new.h_name) > 50;
+  SELECT RAISE(ABORT, 'h_other 不能超过 250 个字符') WHERE length(new.h_other) > 250;
+END;
+CREATE TRIGGER s_jie_c_h_width_update BEFORE UPDATE OF h_name, h_other ON s_jie_c_h
+BEGIN
+  SELECT RAISE(ABORT, 'h_name 不能超过 50 个字符')
+    WHERE length(new.h_name) > 50 AND new.h_name IS NOT old.h_name;
+  SELECT RAISE(ABORT, 'h_other 不能超过 250 个字符')
+    WHERE length(new.h_other) > 250 AND new.h_other IS NOT old.h_other;
+END;
+CREATE TRIGGER s_jihua_s_width_insert BEFORE INSERT ON s_jihua_s
+BEGIN
+  SELECT RAISE(ABORT, 'j_name 不能超过 100 个字符') WHERE length(new.j_name) > 100;
+  SELECT RAISE(ABORT, 'j_other 不能超过 200 个字符') WHERE length(new.j_other) > 200;
+END;
+CREATE TRIGGER s_jihua_s_width_update BEFORE UPDATE OF j_name, j_other ON s_jihua_s
+BEGIN
+  SELECT RAISE(ABORT, 'j_name 不能超过 100 个字符')
+    WHERE length(new.j_name) > 100 AND new.j_name IS NOT old.j_name;
+  SELECT RAISE(ABORT, 'j_other 不能超过 200 个字符')
+    WHERE length(new.j_other) > 200 AND new.j_other IS NOT old.j_other;
+END;
+CREATE TRIGGER s_jihua_z_width_insert BEFORE INSERT ON s_jihua_z
+BEGIN
+  SELECT RAISE(ABORT, 'j_name 不能超过 100 个字符') WHERE length(new.j_name) > 100;
+  SELECT RAISE(ABORT, 'j_other 不能超过 200 个字符') WHERE length(new.j_other) > 200;
+END;
+CREATE TRIGGER s_jihua_z_width_update BEFORE UPDATE OF j_name, j_other ON s_jihua_z
+BEGIN
+  SELECT RAISE(ABORT, 'j_name 不能超过 100 个字符')
+    WHERE length(new.j_name) > 100 AND new.j_name IS NOT old.j_name;
+  SELECT RAISE(ABORT, 'j_other 不能超过 200 个字符')
+    WHERE length(new.j_other) > 200 AND new.j_other IS NOT old.j_other;
+END;
+CREATE TRIGGER s_riji_width_insert BEFORE INSERT ON s_riji
+BEGIN
+  SELECT RAISE(ABORT, 'x1 不能超过 50 个字符') WHERE length(new.x1) > 50;
+  SELECT RAISE(ABORT, 'x2 不能超过 50 个字符') WHERE length(new.x2) > 50;
+END;
+CREATE TRIGGER s_riji_width_update BEFORE UPDATE OF x1, x2 ON s_riji
+BEGIN
+  SELECT RAISE(ABORT, 'x1 不能超过 50 个字符')
+    WHERE length(new.x1) > 50 AND new.x1 IS NOT old.x1;
+  SELECT RAISE(ABORT, 'x2 不能超过 50 个字符')
+    WHERE length(new.x2) > 50 AND new.x2 IS NOT old.x2;
+END;
+
 -- The rows the program needs before its first run.
 INSERT INTO sys_sys (id, skinx, isuser, ispwd, isji, updateurl)
   VALUES (1, 'pskinbag1.dll', '', '', 0, 'http://update.vormel.cn');
 INSERT INTO s_user (id, s_name, s_pwd, s_other) VALUES (1, '管理员', '', '系统默认用户');
+
+-- The book's schema version. A book of an earlier version is brought to this one by the
+-- migrations (data/migration.cpp) when the program opens or restores it; a later version
+-- is refused.
+PRAGMA user_version = 1;

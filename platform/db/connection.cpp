@@ -141,6 +141,8 @@ sqlite3* Connection::handle()
     try {
         ensureDatabaseOfThisProgram();
         registerJetFunctions(m_db);
+        if (m_openStep)
+            m_openStep(m_db);
     } catch (...) {
         close();
         throw;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -44,6 +45,11 @@ public:
     // The open handle; opens the remembered file again if needed (throws DbError).
     sqlite3* handle();
 
+    // Runs on every opening of the file, once the layer's own checks have passed: the
+    // program brings its book to the schema it uses there. An exception refuses the file
+    // (it is closed again, and the next use tries anew).
+    void setOpenStep(std::function<void(sqlite3*)> step) { m_openStep = std::move(step); }
+
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeoutMs; }
 
@@ -81,6 +87,7 @@ private:
     std::int64_t m_changesAtBegin = 0;
     std::int64_t m_schemaAtBegin = 0;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
+    std::function<void(sqlite3*)> m_openStep;
 };
 
 // Begins a transaction and rolls it back on scope exit unless committed.

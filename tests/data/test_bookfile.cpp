@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -388,13 +389,41 @@ TEST_F(BookFile, RestoreRefusesWhatIsNoSoundBookAndTouchesNothing)
         {"book missing a column",
          [](const QString& f) {
              OtherBook other(f);
-             other.connection.execScript("alter table s_user drop column s_pwd");
+             other.connection.execScript("drop trigger s_user_width_insert;"
+                                         "drop trigger s_user_width_update;"
+                                         "alter table s_user drop column s_pwd");
          },
          u"s_user.s_pwd"_s},
+        // Only a book of an earlier version may lack what the migrations add.
+        {"book of this version without the update address",
+         [](const QString& f) {
+             OtherBook other(f);
+             other.connection.execScript("alter table sys_sys drop column updateurl");
+         },
+         u"sys_sys.updateurl"_s},
+        {"book of a later version",
+         [](const QString& f) {
+             OtherBook other(f);
+             other.connection.execScript("pragma user_version = 99");
+         },
+         u"较新版本的本软件写成（数据库版本 99"_s},
+        {"book with a table in place of a view",
+         [](const QString& f) {
+             OtherBook other(f);
+             other.connection.execScript(
+                 "drop view v_zhichu; create table v_zhichu (id integer, s_jine currency)");
+         },
+         u"v_zhichu（同名的数据表占用了这个名称）"_s},
         {"book without the settings row",
          [](const QString& f) {
              OtherBook other(f);
              other.exec(u"delete from sys_sys"_s);
+         },
+         u"设置记录"_s},
+        {"book whose only settings row has another id",
+         [](const QString& f) {
+             OtherBook other(f);
+             other.exec(u"update sys_sys set id = 2"_s);
          },
          u"设置记录"_s},
     };
@@ -466,11 +495,52 @@ TEST_F(BookFile, RestoreReplacesABrokenOrMissingBook)
     }
 }
 
+// The open book under any other name: the same path, another spelling of it, a
+// symbolic link and a hard link.
+QStringList namesOfTheOpenBook(const TestDb& db)
+{
+    const QString symbolic = QDir(db.dir()).filePath(u"symbolic.bak"_s);
+    const QString hard = QDir(db.dir()).filePath(u"hard.bak"_s);
+    EXPECT_TRUE(QFile::link(db.path(), symbolic));
+    EXPECT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(hard).constData()),
+              0);
+    return {db.path(), db.dir() + u"/./kdb.dll"_s, symbolic, hard};
+}
+
 TEST_F(BookFile, RestoreOfTheOpenBookItselfIsRefused)
 {
-    EXPECT_THROW(restoreBook(db.connection(), db.path(), QDateTime::currentDateTime()),
-                 BookRefused);
-    EXPECT_EQ(filesInDir(), QStringList{u"kdb.dll"_s});
+    const QStringList names = namesOfTheOpenBook(db);
+    const QStringList files = filesInDir();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            restoreBook(db.connection(), name, QDateTime::currentDateTime());
+            ADD_FAILURE() << "not refused";
+        } catch (const BookRefused& e) {
+            EXPECT_TRUE(e.message().startsWith(u"所选文件就是正在使用的数据库"_s))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(filesInDir(), files) << "no safety copy";
+    }
+}
+
+TEST_F(BookFile, BackupOntoTheOpenBookItselfIsRefusedAndTheBookStaysWritable)
+{
+    for (const QString& name : namesOfTheOpenBook(db)) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            backupBook(db.connection(), name);
+            ADD_FAILURE() << "not refused";
+        } catch (const BookRefused& e) {
+            EXPECT_TRUE(e.message().startsWith(u"不能备份到正在使用的数据库文件本身"_s))
+                << e.message().toStdString();
+        }
+    }
+    db.exec(u"insert into s_user (s_name) values ('备份之后')"_s);
+    Connection file;
+    file.open(db.path());
+    EXPECT_EQ(Query::scalar(file, u"select count(*) from s_user"_s).toInt(), 3)
+        << "the program's file still takes the session's writes";
 }
 
 // Another connection writes pairs of rows (an income and an expense per pair, many

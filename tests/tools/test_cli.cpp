@@ -1,5 +1,7 @@
 #include "testdb.h"
 
+#include "migration.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +38,11 @@ TEST(Console, PrintsRowsChangesAndErrors)
     const ToolRun again = runTool("vormel-mkdb", {file});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_FALSE(again.err.isEmpty());
+    EXPECT_EQ(runTool("vormel-sql",
+                      {file, QStringLiteral("select user_version from pragma_user_version")})
+                  .out,
+              QStringLiteral("user_version\n%1\n").arg(programBookVersion()))
+        << "a new book carries the program's version";
 
     const ToolRun insert =
         runTool("vormel-sql",
