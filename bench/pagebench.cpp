@@ -147,7 +147,7 @@ std::vector<Statement> entryStatements(const EntryKind& kind)
          {}},
         {entrySql(QStringLiteral("select id as 编号,s_date as 时间 ,f_name as 项目,s_name as "
                                  "收付款人,s_jine as 金额,z_name as 账户,s_other as 备注  from "
-                                 "{view} where  s_date=:d"),
+                                 "{view} where  s_date=:d order by id"),
                   kind),
          {{QStringLiteral("d"), today}}},
     };
@@ -171,10 +171,10 @@ std::vector<Statement> reportStatements(const QDate& firstDay)
                         "s_date order by s_date"),
          {}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                        "账户,s_other as 备注 from v_zhichu where s_date=:s_date "),
+                        "账户,s_other as 备注 from v_zhichu where s_date=:s_date order by id"),
          {{QStringLiteral("s_date"), day}}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                        "账户,s_other as 备注 from v_shouru where s_date=:s_date"),
+                        "账户,s_other as 备注 from v_shouru where s_date=:s_date order by id"),
          {{QStringLiteral("s_date"), day}}},
     };
 }
@@ -231,7 +231,7 @@ const char* const recordsWithNames =
     " c.f_name, u.s_name, r.s_jine, a.z_name, r.s_other"
     " FROM %1 AS r LEFT JOIN %2 AS c ON c.id = r.f_fenleiid"
     " LEFT JOIN s_user AS u ON u.id = r.s_userid"
-    " LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid WHERE r.s_date = ?1";
+    " LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid WHERE r.s_date = ?1 ORDER BY r.id";
 
 // An entry page: the member and account choices in one query, the day totals of the
 // seven latest days off the end of the date index, and today's records with names.
