@@ -544,7 +544,9 @@ TEST_F(Ledger, TheRepaymentButtonsWaitUntilTheTypedDebtIsSaved)
 
         EXPECT_EQ(ui.messageTexts(),
                   QStringList({u"上面的借款记录还没有保存，请先按上面的“保存”保存借款。"_s}));
-        EXPECT_EQ(ui.messages().back().icon, MessageIcon::Error);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+        ASSERT_GT(grid->gridModel()->rowCount(), row) << "the typed debt stays";
         EXPECT_EQ(grid->cellText(row, DebtPrincipal), u"¥250.00"_s) << "the typed debt stays";
         EXPECT_EQ(grid->cellText(row, DebtParty), u"老李"_s);
         EXPECT_EQ(db.scalar(u"select count(*) from "_s + repayments).toInt(), 1)

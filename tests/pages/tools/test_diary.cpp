@@ -223,12 +223,15 @@ TEST_F(Diary, NewAndPlainEntriesStartInTheDefaultFormat)
     };
     ASSERT_EQ(shownText(), u"big red"_s);
     ASSERT_FALSE(isDefault(formatAt(1))) << "the stored format is shown";
+    // The user reads to the end of the entry: the cursor stands in its format.
+    QTest::keyClick(diary.DBRichEdit1, Qt::Key_End);
 
     selectEntry(1);
     EXPECT_EQ(shownText(), u"plain words"_s);
     EXPECT_TRUE(isDefault(formatAt(1))) << "a plain entry after the formatted one";
 
     selectEntry(0);
+    QTest::keyClick(diary.DBRichEdit1, Qt::Key_End);
     click(diary.Button4);
     EXPECT_TRUE(isDefault(diary.DBRichEdit1->currentCharFormat())) << "a new entry";
     type(u"new"_s);
