@@ -231,7 +231,7 @@ const char* const recordsWithNames =
     " c.f_name, u.s_name, r.s_jine, a.z_name, r.s_other"
     " FROM %1 AS r LEFT JOIN %2 AS c ON c.id = r.f_fenleiid"
     " LEFT JOIN s_user AS u ON u.id = r.s_userid"
-    " LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid WHERE r.s_date = ?1 ORDER BY r.id";
+    " LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid WHERE r.s_date = ?1";
 
 // An entry page: the member and account choices in one query, the day totals of the
 // seven latest days off the end of the date index, and today's records with names.
@@ -259,6 +259,7 @@ struct EntryFloor
         day =
             raw.prepare(QStringLiteral("SELECT r.id, r.s_date,")
                             .append(QString::fromLatin1(recordsWithNames).arg(records, categories))
+                            .append(QStringLiteral(" ORDER BY r.id"))
                             .toUtf8()
                             .constData());
     }
