@@ -147,7 +147,7 @@ std::vector<Statement> entryStatements(const EntryKind& kind)
          {}},
         {entrySql(QStringLiteral("select id as 编号,s_date as 时间 ,f_name as 项目,s_name as "
                                  "收付款人,s_jine as 金额,z_name as 账户,s_other as 备注  from "
-                                 "{view} where  s_date=:d"),
+                                 "{view} where  s_date=:d order by id"),
                   kind),
          {{QStringLiteral("d"), today}}},
     };
@@ -171,10 +171,10 @@ std::vector<Statement> reportStatements(const QDate& firstDay)
                         "s_date order by s_date"),
          {}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                        "账户,s_other as 备注 from v_zhichu where s_date=:s_date "),
+                        "账户,s_other as 备注 from v_zhichu where s_date=:s_date order by id"),
          {{QStringLiteral("s_date"), day}}},
         {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                        "账户,s_other as 备注 from v_shouru where s_date=:s_date"),
+                        "账户,s_other as 备注 from v_shouru where s_date=:s_date order by id"),
          {{QStringLiteral("s_date"), day}}},
     };
 }
@@ -259,6 +259,7 @@ struct EntryFloor
         day =
             raw.prepare(QStringLiteral("SELECT r.id, r.s_date,")
                             .append(QString::fromLatin1(recordsWithNames).arg(records, categories))
+                            .append(QStringLiteral(" ORDER BY r.id"))
                             .toUtf8()
                             .constData());
     }

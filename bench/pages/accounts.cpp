@@ -112,7 +112,7 @@ std::vector<Statement> reportStatements()
     return {
         {u"select * from s_zhanghu"_s},
         {u"select s_date as 时间, s_name as 收付款人,s_jine as 金额,f_name as 项目分类,"
-         u"s_other as 备注 from v_zhichu where s_date between :t1 and :t2"_s,
+         u"s_other as 备注 from v_zhichu where s_date between :t1 and :t2 order by s_date, id"_s,
          thisMonth()},
         {u"select sum(z_yue) as s_y,sum(z_jiechu) as s_c,sum(z_jieru) as s_r from s_zhanghu"_s},
         {u"select sum(j_yuMoney) as jr from s_jie_r"_s},
@@ -125,7 +125,7 @@ std::function<void()> reportFloor(RawDb& raw)
     sqlite3_stmt* records = raw.prepare(
         "SELECT r.s_date, u.s_name, r.s_jine, c.f_name, r.s_other FROM s_zhichu AS r"
         " LEFT JOIN s_fl_z AS c ON c.id = r.f_fenleiid LEFT JOIN s_user AS u ON u.id = r.s_userid"
-        " WHERE r.s_date BETWEEN ?1 AND ?2");
+        " WHERE r.s_date BETWEEN ?1 AND ?2 ORDER BY r.s_date, r.id");
     const QDate today = Clock::today();
     const QByteArray from = QDate(today.year(), today.month(), 1).toString(Qt::ISODate).toUtf8();
     const QByteArray to = today.toString(Qt::ISODate).toUtf8();

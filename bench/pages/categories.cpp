@@ -65,7 +65,7 @@ const char16_t* const MinorTotalsSql =
     u"And :t2) and( dlname=:dfl) GROUP BY f_name";
 const char16_t* const RecordsSql =
     u"select s_date as 时间, s_name as 收付款人,s_jine as 金额,z_name as 账户,s_other as 备注 "
-    u"from v_zhichu where  (s_date Between :t1 And :t2) and  f_name=:fid";
+    u"from v_zhichu where  (s_date Between :t1 And :t2) and  f_name=:fid order by s_date, id";
 
 // The first row of a statement, as the report makes it current.
 Value firstValue(const char16_t* sql, const QHash<QString, Value>& parameters)
@@ -119,7 +119,7 @@ std::function<void()> reportFloor(RawDb& raw)
         "SELECT r.s_date, u.s_name, r.s_jine, a.z_name, r.s_other FROM s_zhichu AS r "
         "CROSS JOIN s_fl_z AS c ON c.id = r.f_fenleiid LEFT JOIN s_user AS u ON u.id = r.s_userid "
         "LEFT JOIN s_zhanghu AS a ON a.id = r.s_zhanghuid WHERE r.s_date BETWEEN ?1 AND ?2 "
-        "AND c.f_name = ?3");
+        "AND c.f_name = ?3 ORDER BY r.s_date, r.id");
     for (sqlite3_stmt* stmt : {majors, minors, records})
         bindMonth(stmt);
     bindName(minors, statements[1].parameters.value(QStringLiteral("dfl")));

@@ -44,7 +44,8 @@ std::vector<Statement> ledgerStatements(const LedgerKind& kind)
         {QStringLiteral("select * from ") + debts},
         {AccountNamesSql},
         {MemberNamesSql},
-        {QStringLiteral("select * from ") + repayments + QStringLiteral(" where h_jid=:jid"),
+        {QStringLiteral("select * from ") + repayments +
+             QStringLiteral(" where h_jid=:jid order by id"),
          {{QStringLiteral("jid"), firstDebt}}},
         {AccountNamesSql},
         {QString::fromUtf16(kind.memberChartSql)},
@@ -62,7 +63,8 @@ std::function<void()> ledgerFloor(RawDb& raw, const char* debts, const char* rep
         raw.prepare("SELECT id, z_name FROM s_zhanghu"),
         raw.prepare("SELECT id, s_name FROM s_user"),
         raw.prepare(
-            ("SELECT * FROM " + r + " WHERE h_jid = (SELECT min(id) FROM " + d + ")").c_str()),
+            ("SELECT * FROM " + r + " WHERE h_jid = (SELECT min(id) FROM " + d + ") ORDER BY id")
+                .c_str()),
         raw.prepare("SELECT id, z_name FROM s_zhanghu"),
         raw.prepare(("SELECT u.s_name, sum(j.j_yuMoney) FROM " + d +
                      " AS j JOIN s_user AS u ON j.j_jiekuanren = u.id WHERE j.j_yuMoney <> 0"

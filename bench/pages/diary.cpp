@@ -23,8 +23,8 @@ std::vector<Statement> diaryStatements()
 // The month as a range on the day index.
 std::function<void()> diaryFloor(RawDb& raw)
 {
-    sqlite3_stmt* entries =
-        raw.prepare("SELECT * FROM s_riji WHERE XDate >= ?1 AND XDate < ?2 ORDER BY XDate DESC");
+    sqlite3_stmt* entries = raw.prepare(
+        "SELECT * FROM s_riji WHERE XDate >= ?1 AND XDate < ?2 ORDER BY XDate DESC, ID DESC");
     const QDate today = Clock::today();
     const QDate first(today.year(), today.month(), 1);
     const QByteArray from = first.toString(Qt::ISODate).toUtf8();

@@ -150,10 +150,12 @@ bench::PageBench dailyReport()
                 {QStringLiteral("select s_date as x_d,sum(s_a) as a ,sum(s_b) as b from s_ls group "
                                 "by s_date order by s_date")},
                 {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                                "账户,s_other as 备注 from v_zhichu where s_date=:s_date"),
+                                "账户,s_other as 备注 from v_zhichu where s_date=:s_date "
+                                "order by id"),
                  {{QStringLiteral("s_date"), day}}},
                 {QStringLiteral("select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as "
-                                "账户,s_other as 备注 from v_shouru where s_date=:s_date"),
+                                "账户,s_other as 备注 from v_shouru where s_date=:s_date "
+                                "order by id"),
                  {{QStringLiteral("s_date"), day}}},
             };
         },

@@ -4,8 +4,9 @@
 #include "ui/grideditor.h"
 
 // What account management and account transfer have in common: their lists are held
-// batches whose 删除 asks "是否确定删除记录？" and writes at once, failing silently,
-// and whose 保存 writes without a question, saying "保存成功" or "保存失败".
+// batches whose 删除 asks "是否确定删除记录？" and writes at once (a refused delete keeps
+// its row and says why), and whose 保存 writes without a question, saying "保存成功" or
+// "保存失败".
 inline GridEditor::Policy accountListPolicy()
 {
     return {.deleteQuestion = QStringLiteral("是否确定删除记录？"),

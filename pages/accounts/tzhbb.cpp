@@ -36,7 +36,9 @@ QString recordsSql(bool income, bool oneAccount)
                   (income ? u"v_shouru"_s : u"v_zhichu"_s) + u" where s_date between :t1 and :t2"_s;
     if (oneAccount)
         sql += u" and z_name=:zname"_s;
-    return sql;
+    // By day and, within a day, in the order entered: the date index carries the amount
+    // and would list a day's records by amount.
+    return sql + u" order by s_date, id"_s;
 }
 
 std::vector<GridColumn> recordColumns()

@@ -90,18 +90,20 @@ QString daysSql()
            u"order by s_date"_s;
 }
 
+// A day's records in the order entered: the date index carries the amount and would
+// list them by amount.
 QString incomeRecordsSql(bool oneMember)
 {
     return u"select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as 账户,s_other as "
            u"备注 from v_shouru where s_date=:s_date"_s +
-           (oneMember ? MemberCondition : QString());
+           (oneMember ? MemberCondition : QString()) + u" order by id"_s;
 }
 
 QString expenseRecordsSql(bool oneMember)
 {
     return u"select f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name as 账户,s_other as "
            u"备注 from v_zhichu where s_date=:s_date"_s +
-           (oneMember ? MemberCondition : QString());
+           (oneMember ? MemberCondition : QString()) + u" order by id"_s;
 }
 
 } // namespace DayTotals

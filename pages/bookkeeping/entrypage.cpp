@@ -69,7 +69,7 @@ const char16_t* const ChartSql = u"select top 7 sum(s_jine) as aaa ,s_date from 
                                  u"by s_date order by s_date desc";
 const char16_t* const DayListSql =
     u"select id as 编号,s_date as 时间 ,f_name as 项目,s_name as 收付款人,s_jine as 金额,z_name "
-    u"as 账户,s_other as 备注  from {view} where  s_date=:d";
+    u"as 账户,s_other as 备注  from {view} where  s_date=:d order by id";
 const char16_t* const CategorySql = u"Select id from {categories} where f_name=:f_name ";
 const char16_t* const UpdateSql =
     u"update {records} set f_fenleiid=:c,s_jine=:jine,s_userid=:userid, s_other=:other, "

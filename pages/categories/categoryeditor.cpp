@@ -257,21 +257,20 @@ void CategoryEditor::Button1Click()
         m_minorEditor->add();
 }
 
-// A saved major goes with its minors (and its budget row) at once; a new, unsaved row
-// only leaves the held batch.
+// Asked first, whatever is current. A saved major goes with its minors (and its budget
+// row) at once; a new, unsaved row only leaves the held batch.
 void CategoryEditor::Button13Click()
 {
+    if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
+        return;
     const int row = m_majors.currentRow();
     if (!isRow(m_majors, row))
         return;
-    const Value id = m_majors.value(row, u"id"_s);
-    if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
-        return;
-    if (id.isNull()) {
+    if (m_majors.value(row, u"id"_s).isNull()) {
         DBGridEh4->removeRow(row);
         return;
     }
-    deleteCategory(id, m_kind.deletesBudgetRow);
+    deleteCategory(m_majors, row, m_kind.deletesBudgetRow);
     openMajors();
 }
 
@@ -280,20 +279,22 @@ void CategoryEditor::Button2Click()
     const int row = m_minors.currentRow();
     if (!isRow(m_minors, row) || m_minors.value(row, u"id"_s).isNull())
         return;
-    const Value id = m_minors.value(row, u"id"_s);
     if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
         return;
-    deleteCategory(id, false);
+    deleteCategory(m_minors, row, false);
     readCurrentMajorId();
     openMinors(false);
 }
 
 // One transaction: a failure leaves the category, its minors and its budget row as they
-// were, never half deleted. The error goes on to the standard error box.
-void CategoryEditor::deleteCategory(const Value& id, bool withBudgetRow)
+// were, never half deleted. A category changed or deleted elsewhere since the list was
+// loaded is refused like any write of the list. The error goes on to the standard error
+// box, and the list keeps its rows.
+void CategoryEditor::deleteCategory(RecordSet& list, int row, bool withBudgetRow)
 {
-    const QHash<QString, Value> parameters{{u"id"_s, id}};
+    const QHash<QString, Value> parameters{{u"id"_s, list.value(row, u"id"_s)}};
     TransactionGuard transaction(connection());
+    list.ensureStillStored(row);
     Query::exec(connection(), sql(DeleteRowSql), parameters);
     if (withBudgetRow)
         Query::exec(connection(), QString::fromUtf16(DeleteBudgetRowSql), parameters);

@@ -73,7 +73,7 @@ private:
     void openMinors(bool appendEmptyRow);
     void readCurrentMajorId();
     void giveNewMinorsTheirParent();
-    void deleteCategory(const Value& id, bool withBudgetRow);
+    void deleteCategory(RecordSet& list, int row, bool withBudgetRow);
     void addMissingBudgetRows();
 
     const CategoryKind& m_kind;

@@ -19,7 +19,9 @@ constexpr ReportRange::Places RangePlaces{QPoint(456, 44), QPoint(472, 39), QPoi
 const QString IncomeView = u"v_shouru"_s;
 const QString ExpenseView = u"v_zhichu"_s;
 
-// {view} is the chosen view; the dates are read from the pickers at every load.
+// {view} is the chosen view; the dates are read from the pickers at every load. The
+// records come by day and, within a day, in the order entered: the date index carries
+// the amount and would list a day's records by amount.
 const char16_t* const MajorTotalsSql =
     u"SELECT dlname AS 项目大类, Sum(s_jine) AS 金额 FROM {view} WHERE (s_date Between :t1 And "
     u":t2) GROUP BY dlname";
@@ -28,7 +30,7 @@ const char16_t* const MinorTotalsSql =
     u":t2) and( dlname=:dfl) GROUP BY f_name";
 const char16_t* const RecordsSql =
     u"select s_date as 时间, s_name as 收付款人,s_jine as 金额,z_name as 账户,s_other as 备注 "
-    u"from {view} where  (s_date Between :t1 And :t2) and  f_name=:fid";
+    u"from {view} where  (s_date Between :t1 And :t2) and  f_name=:fid order by s_date, id";
 
 GridColumn totalLabelColumn(const QString& field, int width)
 {

@@ -36,10 +36,11 @@ const QStringList ClearStatements = {
     u"delete from s_jie_c_h"_s, u"delete from s_jie_c"_s,     u"update s_zhanghu set z_zero=0"_s,
 };
 
-// The range's days are bound as parameters; both ends are included.
+// The range's days are bound as parameters; both ends are included. By day and, within
+// a day, in the order entered (the date index alone would give a day's amounts in order).
 const QString RecordsSql =
     u"select s_name as 收付款人,s_date as 时间,z_name as 账户,s_jine as 金额,f_name as 项目分类,"
-    u"s_other as 备注 from %1 where s_date between :d1  and :d2"_s;
+    u"s_other as 备注 from %1 where s_date between :d1  and :d2 order by s_date, id"_s;
 
 std::vector<GridColumn> recordColumns()
 {

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "ui/handlers.h"
 #include "ui/twinstatements.h"
+#include "ui/uiservices.h"
 
 #include <QEvent>
 
@@ -22,7 +23,6 @@ const LedgerKind BorrowedLedger{
                       u"where j_yuMoney<>0 group by s_name",
     .memberChartLabel = u"j_jiekuanren",
     .memberChartOnTop = true,
-    .repaymentFailureShown = true,
 };
 
 const LedgerKind LentLedger{
@@ -35,7 +35,6 @@ const LedgerKind LentLedger{
                       u"where s_jie_c.j_yuMoney<>0 group by s_user.s_name",
     .memberChartLabel = u"xname",
     .memberChartOnTop = false,
-    .repaymentFailureShown = false,
 };
 
 namespace {
@@ -43,7 +42,9 @@ namespace {
 // The statements of both ledgers; {debts} and {repayments} name the ledger's tables.
 const char16_t* const AllDebtsSql = u"select * from {debts}";
 const char16_t* const OutstandingDebtsSql = u"select * from {debts} where j_yuMoney<>0";
-const char16_t* const RepaymentsSql = u"select * from {repayments} where h_jid=:jid";
+// In the order they were entered, which the debt's index (it carries the amount) would
+// not give by itself.
+const char16_t* const RepaymentsSql = u"select * from {repayments} where h_jid=:jid order by id";
 // Before any debt is selected the repayment list is open and empty.
 const char16_t* const NoRepaymentsSql = u"select * from {repayments} where id=0";
 // The repaid amount of one debt: the sum of its repayments, 0 when it has none.
@@ -59,6 +60,7 @@ const char16_t* const PersonChartSql =
 
 const QString HintText = u"你可以选中上面借款，添加相应的还款记录。"_s;
 const QString NoDebtText = u"请先在上面选中一笔已保存的借款，再添加还款记录。"_s;
+const QString SaveDebtsFirstText = u"上面的借款记录还没有保存，请先按上面的“保存”保存借款。"_s;
 
 Connection& connection()
 {
@@ -148,11 +150,12 @@ DataGrid* newEditableGrid(RecordSet& records, std::vector<GridColumn> columns, c
     return grid;
 }
 
-GridEditor::Policy ledgerPolicy(bool deleteWritesAtOnce)
+GridEditor::Policy ledgerPolicy()
 {
-    // The ledgers ask before a deletion only; their saves ask and say nothing.
+    // The ledgers ask before a deletion only and write it at once; their saves ask and
+    // say nothing.
     return {.deleteQuestion = u"是否确定删除记录？"_s,
-            .deleteWritesAtOnce = deleteWritesAtOnce,
+            .deleteWritesAtOnce = true,
             .saveQuestion = {},
             .savedText = {},
             .saveFailedText = {}};
@@ -197,7 +200,7 @@ void LedgerPage::createDebtList()
     m_debts.addLookup(u"j_jiekuanren"_s, u"select id,s_name from s_user"_s);
     // Nine columns wider than the grid: it scrolls sideways rather than cut the amounts.
     DBGridEh1 = newEditableGrid(m_debts, debtColumns(m_kind), QRect(298, 72, 598, 185), this);
-    m_debtEditor = new GridEditor(*DBGridEh1, ledgerPolicy(true), this);
+    m_debtEditor = new GridEditor(*DBGridEh1, ledgerPolicy(), this);
     connect(DBGridEh1, &DataGrid::currentRowChanged, this,
             [this](int row) { ADOQuery1AfterScroll(row); });
 }
@@ -206,7 +209,7 @@ void LedgerPage::createRepaymentList()
 {
     m_repayments.addLookup(u"h_zid"_s, u"select id,z_name from s_zhanghu "_s);
     DBGridEh2 = newEditableGrid(m_repayments, repaymentColumns(), QRect(298, 288, 598, 185), this);
-    m_repaymentEditor = new GridEditor(*DBGridEh2, ledgerPolicy(false), this);
+    m_repaymentEditor = new GridEditor(*DBGridEh2, ledgerPolicy(), this);
     DBGridEh2->viewport()->installEventFilter(this);
 }
 
@@ -280,12 +283,15 @@ void LedgerPage::CheckBox1Click()
     reloadDebts();
 }
 
+// A new debt has repaid nothing yet, so nothing remains of an amount not yet typed.
 void LedgerPage::Button1Click()
 {
-    m_debtEditor->add();
+    const int row = m_debtEditor->add();
+    m_debts.setValue(row, u"j_ruMoney"_s, Value(Money()));
+    m_debts.setValue(row, u"j_yuMoney"_s, Value(Money()));
 }
 
-// A refused deletion is dropped without a message. The clean-up runs whatever the
+// A refused deletion keeps its row and says why. The clean-up runs whatever the
 // answer, so it also removes repayments left over from debts deleted earlier.
 void LedgerPage::Button2Click()
 {
@@ -333,24 +339,26 @@ void LedgerPage::linkRepayment(int row)
         m_repayments.setValue(row, u"h_jid"_s, m_debtId);
 }
 
-// What follows a refused write differs between the ledgers (LedgerKind); the debts are
-// saved last in either case, which recomputes every remaining amount.
+// The repayment operations end in a reload of the debt list, which would throw away a
+// debt typed above and not yet saved: they wait until the debts are saved.
+bool LedgerPage::debtEditsSaved()
+{
+    DBGridEh1->commitPendingEdit();
+    if (!m_debts.hasPendingChanges())
+        return true;
+    UiServices::instance().error(this, SaveDebtsFirstText);
+    return false;
+}
+
+// A refused write reaches the standard error box and the typed repayments stay;
+// otherwise the selected debt is recomputed and the debts saved, which recomputes every
+// remaining amount and reloads the list and the charts.
 void LedgerPage::Button6Click()
 {
-    bool written = true;
-    if (m_kind.repaymentFailureShown)
-        writeRepayments();
-    else
-        try {
-            writeRepayments();
-        } catch (const DbError&) {
-            written = false;
-        }
-    if (written) {
-        recomputeSelectedDebt();
-        reloadDebts();
-        reloadCharts();
-    }
+    if (!debtEditsSaved())
+        return;
+    writeRepayments();
+    recomputeSelectedDebt();
     saveDebts();
 }
 
@@ -360,12 +368,17 @@ void LedgerPage::writeRepayments()
     m_repayments.applyBatch();
 }
 
-// Whatever the answer and whatever fails, the debts are saved afterwards.
+// The deletion is written at once; a refused one brings its row back and says why.
+// Otherwise, whatever the answer, the debts are saved afterwards.
 void LedgerPage::Button5Click()
 {
-    if (m_repaymentEditor->removeCurrent())
+    if (!debtEditsSaved())
+        return;
+    const GridEditor::Removal removal = m_repaymentEditor->removeCurrent();
+    if (removal == GridEditor::Removal::Refused)
+        return;
+    if (removal == GridEditor::Removal::Removed)
         dropErrors([this] {
-            m_repayments.applyBatch();
             recomputeSelectedDebt();
             recomputeRemainingAmounts();
             reloadDebts();

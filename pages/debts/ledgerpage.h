@@ -24,9 +24,6 @@ struct LedgerKind
     const char16_t* memberChartSql;
     const char16_t* memberChartLabel;
     bool memberChartOnTop;
-    // When writing the repayments fails: whether the error reaches the standard error
-    // box and nothing else runs, or it is dropped and the debts are still saved.
-    bool repaymentFailureShown;
 };
 
 extern const LedgerKind BorrowedLedger;
@@ -90,6 +87,7 @@ private:
     void loadRepayments();
     void linkRepayment(int row);
     void saveDebts();
+    bool debtEditsSaved();
     void writeRepayments();
     void recomputeSelectedDebt();
     void recomputeRemainingAmounts();

@@ -179,7 +179,7 @@ void Tjtcy::Button47Click()
     }
     if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
         return;
-    deleteMember(id);
+    deleteMember(row);
     // The member went by its own statements: the list drops its row without a pending
     // delete and keeps the other rows' unsaved edits, and the chart drops the member.
     m_members.forget(row);
@@ -187,11 +187,14 @@ void Tjtcy::Button47Click()
 }
 
 // The member and its income and expense records go together or not at all; its debts
-// stay. Errors reach the standard error box with nothing deleted.
-void Tjtcy::deleteMember(const Value& id)
+// stay. A member changed or deleted elsewhere since the list was loaded is refused like
+// any write of the list. Errors reach the standard error box with nothing deleted and
+// the row left in the list.
+void Tjtcy::deleteMember(int row)
 {
-    const QHash<QString, Value> member{{u"id"_s, id}};
+    const QHash<QString, Value> member{{u"id"_s, m_members.value(row, u"id"_s)}};
     TransactionGuard transaction(connection());
+    m_members.ensureStillStored(row);
     Query::exec(connection(), u"delete from s_user where id=:id"_s, member);
     Query::exec(connection(), u"delete from s_shouru where s_userid=:id"_s, member);
     Query::exec(connection(), u"delete from s_zhichu where s_userid=:id"_s, member);

@@ -50,7 +50,7 @@ private:
     void createButtons();
     void createPeriodLabels();
     void createSideTabs();
-    void deleteMember(const Value& id);
+    void deleteMember(int row);
 
     RecordSet m_members;
     GridEditor* m_editor = nullptr;

@@ -132,7 +132,7 @@ void PlanPage::Button1Click()
     m_planEditor->add();
 }
 
-// A refused delete is rolled back and dropped without a message.
+// A refused delete is rolled back; its row stays and the page says why.
 void PlanPage::Button2Click()
 {
     m_planEditor->removeCurrent();

@@ -24,10 +24,11 @@ Connection& connection()
     return Connection::shared();
 }
 
-// The month's entries, newest first. The month is a range of days, so the day index
-// finds them (year() and month() of every entry would read the whole diary).
+// The month's entries, newest first, and of one day the last entered first. The month
+// is a range of days, so the day index finds them (year() and month() of every entry
+// would read the whole diary) in that very order.
 const QString EntriesSql = u"select * from s_riji where xdate >= :first and xdate < :next "
-                           u"order by xdate desc "_s;
+                           u"order by xdate desc, id desc "_s;
 const QString DateField = u"XDate"_s;
 const QString TextField = u"xother"_s;
 constexpr int InitialFontSize = 12;
@@ -363,14 +364,19 @@ void Twdrj::Button4Click()
 }
 
 // Asks, drops the current entry and writes it with every other pending change; a
-// refused write is dropped without a word and rolled back.
+// refused write is rolled back, the entry comes back and the page says why.
 void Twdrj::Button3Click()
 {
+    // Without any entry there is nothing to ask about.
+    const int row = DBGridEh1->currentRow();
+    if (row < 0 || row >= m_entries.rowCount())
+        return;
     m_editor->removeCurrent();
 }
 
-// Asks, then writes every pending change in one transaction; nothing is shown, and a
-// refused write is dropped without a word and rolled back, the changes kept pending.
+// Asks, then writes every pending change in one transaction; nothing is shown on
+// success, and a refused write is rolled back with the changes kept pending and the
+// database's reason shown.
 void Twdrj::Button2Click()
 {
     dropUntouchedBlankEntry();
@@ -387,6 +393,9 @@ void Twdrj::showCurrentEntry()
                              ? m_entries.value(row, TextField).toText()
                              : QString();
     m_showingEntry = true;
+    // Plain text would take the format the cursor kept from the entry shown before (a
+    // bold one made the next new entry bold): every entry starts from the default.
+    DBRichEdit1->setCurrentCharFormat(QTextCharFormat());
     if (Qt::mightBeRichText(text))
         DBRichEdit1->setHtml(text);
     else

@@ -217,6 +217,18 @@ void RecordSet::remove(int row)
     notify([row](RecordSetObserver* o) { o->rowRemoved(row); });
 }
 
+void RecordSet::restoreLastRemoved(int row)
+{
+    if (m_deleted.empty())
+        return;
+    row = std::clamp(row, 0, rowCount());
+    notify([row](RecordSetObserver* o) { o->rowAboutToBeInserted(row); });
+    m_rows.insert(m_rows.begin() + row, std::move(m_deleted.back()));
+    m_deleted.pop_back();
+    m_current = row;
+    notify([row](RecordSetObserver* o) { o->rowInserted(row); });
+}
+
 void RecordSet::forget(int row)
 {
     if (row < 0 || row >= rowCount())
@@ -236,6 +248,13 @@ bool RecordSet::hasPendingChanges() const
         if (r.state != RowState::Unchanged)
             return true;
     return false;
+}
+
+void RecordSet::ensureStillStored(int row)
+{
+    if (row < 0 || row >= rowCount() || m_rows[row].state == RowState::Appended)
+        throw DbError(changedElsewhereText());
+    ensureUnchanged(m_rows[row], tableColumns());
 }
 
 QString RecordSet::changedElsewhereText()

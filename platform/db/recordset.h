@@ -88,6 +88,9 @@ public:
     int append();
     // Marks the row deleted; it disappears from the rows at once.
     void remove(int row);
+    // Undoes the last remove() of a loaded row whose write was refused: the row comes
+    // back at `row` with the values it had, no longer pending deletion, and is current.
+    void restoreLastRemoved(int row);
     // Drops a row that went from the table by a statement of its own: it disappears from
     // the rows without a pending delete, and the other rows keep their pending changes.
     void forget(int row);
@@ -96,6 +99,9 @@ public:
     void setCurrentRow(int row) { m_current = row; }
 
     bool hasPendingChanges() const;
+    // Throws the changed-elsewhere error unless the table still holds the row's loaded
+    // values: the check a delete by a statement of the page's own makes first.
+    void ensureStillStored(int row);
     // Writes deletes, edits and appends in one transaction, with optimistic locking: an
     // edit applies only where the row still holds the loaded values of the columns it
     // changes, a delete only where the row still holds every loaded value. When any row

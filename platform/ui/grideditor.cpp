@@ -26,18 +26,26 @@ int GridEditor::add()
     return m_grid.appendRow();
 }
 
-bool GridEditor::removeCurrent()
+// The question comes first, even when there is nothing to delete.
+GridEditor::Removal GridEditor::removeCurrent()
 {
-    const int row = m_grid.currentRow();
-    if (row < 0 || row >= records().rowCount())
-        return false;
     if (!m_policy.deleteQuestion.isEmpty() &&
         !UiServices::instance().confirm(&m_grid, m_policy.deleteQuestion))
-        return false;
+        return Removal::Kept;
+    const int row = m_grid.currentRow();
+    if (row < 0 || row >= records().rowCount())
+        return Removal::Kept;
+    const bool stored = records().rowState(row) != RecordSet::RowState::Appended;
     m_grid.removeRow(row);
-    if (m_policy.deleteWritesAtOnce)
-        write(m_policy.deleteFailedText);
-    return true;
+    if (!m_policy.deleteWritesAtOnce)
+        return Removal::Removed;
+    const auto putBack = [this, row, stored] {
+        if (!stored)
+            return;
+        records().restoreLastRemoved(row);
+        m_grid.setCurrentRow(row);
+    };
+    return write(m_policy.deleteFailedText, false, putBack) ? Removal::Removed : Removal::Refused;
 }
 
 bool GridEditor::save()
@@ -57,20 +65,21 @@ bool GridEditor::save()
 }
 
 // The batch writes in one transaction and rolls back whole when a row is refused.
-bool GridEditor::write(const QString& failedText, bool raise)
+bool GridEditor::write(const QString& failedText, bool raise, const std::function<void()>& undo)
 {
     if (m_policy.dropUntouchedNewRows)
         dropUntouchedNewRows();
     try {
         records().applyBatch();
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        if (undo)
+            undo();
         if (raise) {
             if (m_policy.reloadAfterFailure)
                 reload();
             throw;
         }
-        if (!failedText.isEmpty())
-            UiServices::instance().notice(&m_grid, failedText);
+        UiServices::instance().notice(&m_grid, failedText.isEmpty() ? error.message() : failedText);
         if (m_policy.reloadAfterFailure)
             reload();
         return false;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class DataGrid;
@@ -24,7 +25,8 @@ public:
         // A confirmed delete writes the batch at once (the deletion and any other
         // held change); otherwise it waits for the save.
         bool deleteWritesAtOnce = true;
-        // Shown when that write is refused; the rows stay as they are in memory.
+        // Shown when that write is refused (empty: the database's reason); the deleted
+        // row comes back and every other row stays as it is in memory.
         QString deleteFailedText = {};
         QString saveQuestion = QStringLiteral("是否确定保存数据？");
         // Anything but OK to the save question throws the held changes away (edited
@@ -32,6 +34,8 @@ public:
         // otherwise they stay pending.
         bool cancelDiscards = false;
         QString savedText = QStringLiteral("保存成功");
+        // Shown when the save is refused; empty: the database's reason. A refused write
+        // never passes in silence.
         QString saveFailedText = QStringLiteral("保存失败");
         // Load the list anew from the database after a write, or after a refused one
         // (so the refused changes are gone); otherwise the list stays as it is.
@@ -52,8 +56,14 @@ public:
 
     // 增加: an empty row at the end, made current; nothing is written.
     int add();
-    // 删除: asks, then deletes the current row. Whether a row went.
-    bool removeCurrent();
+    enum class Removal
+    {
+        Kept,    // not confirmed, or no current row
+        Removed, // gone (and written, when the delete writes at once)
+        Refused  // the write was refused: the row is back and the page said why
+    };
+    // 删除: asks, then deletes the current row.
+    Removal removeCurrent();
     // 保存: asks, then writes every held change in one transaction. Whether it was written.
     bool save();
     // Every held change thrown away.
@@ -70,7 +80,10 @@ private:
         QString field;
     };
 
-    bool write(const QString& failedText, bool raise = false);
+    // Whether the batch was written; when it was refused, `undo` runs before the page
+    // says why.
+    bool write(const QString& failedText, bool raise = false,
+               const std::function<void()>& undo = {});
     void dropUntouchedNewRows();
     bool isUntouchedNewRow(int row) const;
     void reload();

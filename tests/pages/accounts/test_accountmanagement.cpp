@@ -135,8 +135,9 @@ TEST_F(AccountManagement, NoAccountsGiveAnEmptyGridAndEmptyCharts)
     EXPECT_TRUE(page->DBChart1->points(0).empty());
     EXPECT_TRUE(page->DBChart2->points(0).empty());
     EXPECT_TRUE(page->DBChart2->points(1).empty());
-    click(page->Button2); // 删除 with nothing to delete: nothing happens
-    EXPECT_TRUE(ui.messages().empty());
+    click(page->Button2); // 删除 with nothing to delete: asked, then nothing happens
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"是否确定删除记录？"_s});
+    EXPECT_EQ(page->DBGridEh1->gridModel()->rowCount(), 0);
 }
 
 TEST_F(AccountManagement, FooterSumsFollowAnEditedOpeningBalanceBeforeSaving)
@@ -236,15 +237,20 @@ TEST_F(AccountManagement, AFailedSaveRollsBackSaysSoAndKeepsTheEdits)
     EXPECT_EQ(page->DBGridEh1->cellText(0, Opening), u"¥5.00"_s) << "the list as it was";
 }
 
-TEST_F(AccountManagement, AFailedDeleteSaysNothing)
+// An account renamed on another computer since the page loaded it is not deleted, and
+// the page does not pretend it was: the row stays and the page says why.
+TEST_F(AccountManagement, AFailedDeleteKeepsTheRowAndSaysTheDataChangedElsewhere)
 {
     addBooks();
     open();
     db.exec(u"update s_zhanghu set z_name = '零钱' where id = 1"_s);
     page->DBGridEh1->setCurrentRow(0);
     click(page->Button2);
-    EXPECT_EQ(ui.messageTexts(), QStringList{u"是否确定删除记录？"_s});
+    EXPECT_EQ(ui.messageTexts(),
+              (QStringList{u"是否确定删除记录？"_s, RecordSet::changedElsewhereText()}));
     EXPECT_EQ(db.scalar(u"select count(*) from s_zhanghu"_s).toInt(), 2);
+    EXPECT_EQ(page->DBGridEh1->gridModel()->rowCount(), 2);
+    EXPECT_EQ(page->DBGridEh1->currentRow(), 0);
 }
 
 TEST_F(AccountManagement, AFailedRecomputationShowsNeitherListNorCharts)

@@ -76,6 +76,24 @@ protected:
     std::vector<int> opened;
 };
 
+// By day and, within a day, in the order entered: never by amount, which the date index
+// that carries the amount would give.
+TEST_F(AccountReport, RecordsComeByDayAndWithinADayInTheOrderEntered)
+{
+    addAccount(1, u"现金"_s);
+    for (const auto& [day, amount] : {std::pair{u"2024-03-03"_s, 8}, std::pair{u"2024-03-03"_s, 7},
+                                      std::pair{u"2024-03-03"_s, 13}, std::pair{u"2024-03-03"_s, 4},
+                                      std::pair{u"2024-03-02"_s, 20}})
+        addExpense(1, day, amount);
+    open();
+    QStringList shown;
+    for (const QString& line : lines(page->DBGridEh1))
+        shown << line.section(u'|', 0, 0) + u' ' + line.section(u'|', 3, 3);
+    EXPECT_EQ(shown,
+              QStringList({u"2024-03-02 ¥20.00"_s, u"2024-03-03 ¥8.00"_s, u"2024-03-03 ¥7.00"_s,
+                           u"2024-03-03 ¥13.00"_s, u"2024-03-03 ¥4.00"_s}));
+}
+
 TEST_F(AccountReport, OpensOnThisMonthsExpensesOfAllAccounts)
 {
     addAccount(1, u"现金"_s);

@@ -469,6 +469,61 @@ TEST_F(CategoryEditorTest, AMajorDeleteThatFailsPartWayLeavesEverythingAsItWas)
     }
 }
 
+// A category changed on another computer since the list was loaded is not deleted: the
+// page says the data changed elsewhere, and the category and its list stay.
+TEST_F(CategoryEditorTest, DeletingACategoryChangedElsewhereIsRefusedAndSaid)
+{
+    struct Case
+    {
+        const char* what;
+        bool major;
+        QString change;
+    };
+    const Case cases[] = {
+        {"major renamed", true, u"update s_fl_z set f_name = '饮食' where id = 1"_s},
+        {"minor renamed", false, u"update s_fl_z set f_name = '早餐' where id = 2"_s},
+        {"minor's quick code", false, u"update s_fl_z set f_pinyin = 'zc' where id = 2"_s},
+        {"minor deleted", false, u"delete from s_fl_z where id = 2"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(u"delete from s_fl_z"_s);
+        db.exec(u"insert into s_fl_z (id, f_id, f_name, f_pinyin) values (1, 0, '食品', null), "
+                u"(2, 1, '餐费', 'cf'), (3, 1, '零食', 'ls'), (4, 0, '交通', null), "
+                u"(5, 4, '公交', 'gj')"_s);
+        ui.clearRecords();
+        CategoryEditor& editor = open();
+        const QStringList majors = lines(editor.DBGridEh4);
+        const QStringList minors = lines(editor.DBGridEh5);
+        const QStringList before = stored(u"select id from s_fl_z order by id"_s);
+        db.exec(c.change);
+        const QStringList after = stored(u"select id from s_fl_z order by id"_s);
+        editor.DBGridEh5->setCurrentRow(0);
+
+        answer(MessageResult::Ok);
+        QTest::mouseClick(c.major ? editor.Button13 : editor.Button2, Qt::LeftButton);
+
+        ASSERT_EQ(ui.messages().size(), 2u);
+        EXPECT_TRUE(ui.messages()[1].text.startsWith(RecordSet::changedElsewhereText()));
+        EXPECT_EQ(stored(u"select id from s_fl_z order by id"_s), after) << "nothing deleted";
+        EXPECT_EQ(stored(u"select count(*) from s_yushuan"_s), QStringList{u"2"_s});
+        EXPECT_EQ(lines(editor.DBGridEh4), majors);
+        EXPECT_EQ(lines(editor.DBGridEh5), minors);
+        EXPECT_FALSE(Connection::shared().inTransaction());
+    }
+}
+
+// The question comes first, even with no major to delete.
+TEST_F(CategoryEditorTest, DeleteWithoutAnyMajorAsksAndDeletesNothing)
+{
+    db.exec(u"delete from s_fl_z"_s);
+    CategoryEditor& editor = open();
+    answer(MessageResult::Ok);
+    QTest::mouseClick(editor.Button13, Qt::LeftButton);
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"是否确定删除？"_s});
+    EXPECT_TRUE(lines(editor.DBGridEh4).isEmpty());
+}
+
 TEST_F(CategoryEditorTest, DeletingANewUnsavedMajorOnlyDropsItFromTheList)
 {
     CategoryEditor& editor = open();

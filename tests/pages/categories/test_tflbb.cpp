@@ -112,6 +112,23 @@ TEST_F(CategoryReport, OpensOnThisMonthsExpensesWithBothEndDaysIncluded)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+// By day and, within a day, in the order entered: never by amount, which the date index
+// that carries the amount would give.
+TEST_F(CategoryReport, RecordsComeByDayAndWithinADayInTheOrderEntered)
+{
+    for (const char16_t* amount : {u"8", u"7", u"12.5", u"4.5"})
+        addExpense(2, u"2024-03-10"_s, QString::fromUtf16(amount), u"同日"_s);
+    Tflbb& report = open();
+    clickRow(report.DBGridEh13, u"食品"_s);
+    clickRow(report.DBGridEh14, u"餐费"_s);
+    QStringList shown;
+    for (const QString& line : lines(report.DBGridEh11))
+        shown << line.section(u'|', 0, 0) + u' ' + line.section(u'|', 2, 2);
+    EXPECT_EQ(shown,
+              QStringList({u"2024-03-01 ¥10.00"_s, u"2024-03-10 ¥8.00"_s, u"2024-03-10 ¥7.00"_s,
+                           u"2024-03-10 ¥12.50"_s, u"2024-03-10 ¥4.50"_s, u"2024-03-15 ¥20.50"_s}));
+}
+
 TEST_F(CategoryReport, TheFirstRowsAreCurrentSoTheListsBelowFollowThem)
 {
     Tflbb& report = open();

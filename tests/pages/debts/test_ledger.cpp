@@ -464,10 +464,10 @@ TEST_F(Ledger, AddingARepaymentWithoutASavedDebtSelectedIsRefused)
     EXPECT_EQ(db.scalar(u"select count(*) from s_jie_r_h"_s).toInt(), 0);
 }
 
-// A repayment changed elsewhere since it was loaded refuses the write. The borrowed-in
-// ledger shows the error and stops; the lent-out ledger says nothing and still saves
-// its debts, which recomputes the remaining amounts from the repaid amounts as stored.
-TEST_F(Ledger, ARefusedRepaymentWriteIsShownOrDroppedAsTheLedgerSays)
+// A repayment changed elsewhere since it was loaded refuses the write. Both ledgers
+// show the error and stop there: the typed repayment stays in the list, nothing is
+// recomputed or reloaded.
+TEST_F(Ledger, ARefusedRepaymentWriteIsShownAndKeepsTheTypedRepayment)
 {
     struct Case
     {
@@ -475,17 +475,10 @@ TEST_F(Ledger, ARefusedRepaymentWriteIsShownOrDroppedAsTheLedgerSays)
         bool lent;
         QString debts;
         QString repayments;
-        QStringList messages;
-        Money remaining;
     };
     const Case cases[] = {
-        {"borrowed in",
-         false,
-         u"s_jie_r"_s,
-         u"s_jie_r_h"_s,
-         {RecordSet::changedElsewhereText()},
-         Money::fromInt(100)},
-        {"lent out", true, u"s_jie_c"_s, u"s_jie_c_h"_s, {}, Money::fromInt(90)},
+        {"borrowed in", false, u"s_jie_r"_s, u"s_jie_r_h"_s},
+        {"lent out", true, u"s_jie_c"_s, u"s_jie_c_h"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,14 +492,101 @@ TEST_F(Ledger, ARefusedRepaymentWriteIsShownOrDroppedAsTheLedgerSays)
         db.exec(u"update "_s + c.repayments + u" set h_jine=12"_s);
         click(ledger.Button6);
 
-        QStringList shown = ui.messageTexts();
-        for (QString& text : shown)
-            text = text.left(RecordSet::changedElsewhereText().size());
-        EXPECT_EQ(shown, c.messages);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(RecordSet::changedElsewhereText()));
         EXPECT_EQ(db.scalar(u"select h_jine from "_s + c.repayments).toMoney(), Money::fromInt(12));
         EXPECT_EQ(debtField(c.debts, debt, u"j_ruMoney"_s).toMoney(), Money::fromInt(10));
-        EXPECT_EQ(debtField(c.debts, debt, u"j_yuMoney"_s).toMoney(), c.remaining);
+        EXPECT_EQ(debtField(c.debts, debt, u"j_yuMoney"_s).toMoney(), Money::fromInt(100));
+        EXPECT_EQ(ledger.DBGridEh2->cellText(0, RepaymentAmount), u"¥15.00"_s)
+            << "the typed repayment stays for another try";
+        EXPECT_TRUE(ledger.DBGridEh2->records().hasPendingChanges());
     }
+}
+
+// The repayments' 保存 and 删除 end in a reload of the debt list; while a debt typed
+// above is not saved they refuse with a message instead of throwing it away.
+TEST_F(Ledger, TheRepaymentButtonsWaitUntilTheTypedDebtIsSaved)
+{
+    struct Case
+    {
+        const char* what;
+        bool lent;
+        bool newDebt; // a new debt typed in, or a saved one edited
+        bool save;    // the repayments' 保存, or their 删除
+    };
+    const Case cases[] = {
+        {"borrowed in, new debt, save", false, true, true},
+        {"lent out, new debt, save", true, true, true},
+        {"borrowed in, edited debt, save", false, false, true},
+        {"lent out, edited debt, delete", true, false, false},
+        {"borrowed in, new debt, delete", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clearRecords();
+        const QString debts = c.lent ? u"s_jie_c"_s : u"s_jie_r"_s;
+        const QString repayments = c.lent ? u"s_jie_c_h"_s : u"s_jie_r_h"_s;
+        db.exec(u"delete from "_s + debts);
+        db.exec(u"delete from "_s + repayments);
+        const int saved = addDebt(debts, Money::fromInt(100), 1, u"老王"_s);
+        addRepayment(repayments, saved, Money::fromInt(10));
+        LedgerPage& ledger = openLedger(c.lent);
+        DataGrid* grid = ledger.DBGridEh1;
+        int row = 0;
+        if (c.newDebt) {
+            click(ledger.Button1);
+            row = grid->currentRow();
+        }
+        typeIntoCell(grid, row, DebtPrincipal, u"250"_s);
+        typeIntoCell(grid, row, DebtParty, u"老李"_s);
+
+        click(c.save ? ledger.Button6 : ledger.Button5);
+
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList({u"上面的借款记录还没有保存，请先按上面的“保存”保存借款。"_s}));
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+        ASSERT_GT(grid->gridModel()->rowCount(), row) << "the typed debt stays";
+        EXPECT_EQ(grid->cellText(row, DebtPrincipal), u"¥250.00"_s) << "the typed debt stays";
+        EXPECT_EQ(grid->cellText(row, DebtParty), u"老李"_s);
+        EXPECT_EQ(db.scalar(u"select count(*) from "_s + repayments).toInt(), 1)
+            << "no repayment deleted";
+        EXPECT_EQ(db.column(u"select j_chuMoney from "_s + debts), QStringList({u"100"_s}));
+
+        // The debts' own 保存 then finds the typed debt and stores it.
+        click(ledger.Button3);
+        EXPECT_EQ(db.scalar(u"select count(*) from "_s + debts +
+                            u" where j_jiege='老李' and "_s
+                            u"j_chuMoney=250"_s)
+                      .toInt(),
+                  1);
+    }
+}
+
+TEST_F(Ledger, ANewDebtRowStartsWithNothingRepaidAndNothingRemaining)
+{
+    addBorrowed(Money::fromInt(100), 1, u"老王"_s);
+    Tjrjc& ledger = open();
+    click(ledger.Button1);
+    EXPECT_EQ(ledger.DBGridEh1->cellText(1, DebtRepaid), u"¥0.00"_s);
+    EXPECT_EQ(ledger.DBGridEh1->cellText(1, DebtRemaining), u"¥0.00"_s);
+    typeIntoCell(ledger.DBGridEh1, 1, DebtPrincipal, u"40"_s);
+    click(ledger.Button3);
+    EXPECT_EQ(db.column(u"select j_ruMoney & '|' & j_yuMoney from s_jie_r order by id"_s),
+              QStringList({u"0|100"_s, u"0|40"_s}));
+}
+
+// The debt's index carries the amount; the list still shows the order of entry.
+TEST_F(Ledger, RepaymentsAreListedInTheOrderTheyWereEntered)
+{
+    const int debt = addBorrowed(Money::fromInt(100), 1, u"老王"_s);
+    for (const char16_t* amount : {u"8", u"7", u"12.5", u"4.5"})
+        addRepayment(u"s_jie_r_h"_s, debt, money(amount));
+    Tjrjc& ledger = open();
+    QStringList shown;
+    for (int row = 0; row < ledger.DBGridEh2->gridModel()->rowCount(); ++row)
+        shown << ledger.DBGridEh2->cellText(row, RepaymentAmount);
+    EXPECT_EQ(shown, QStringList({u"¥8.00"_s, u"¥7.00"_s, u"¥12.50"_s, u"¥4.50"_s}));
 }
 
 TEST_F(Ledger, ARefusedDebtSaveReachesTheErrorBoxAndRecomputesNothing)

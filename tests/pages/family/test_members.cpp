@@ -196,6 +196,26 @@ TEST_F(Members, ADeleteThatFailsLeavesTheMemberWithItsRecords)
     EXPECT_EQ(lines(members.DBGridEh1).size(), 3);
 }
 
+// A member changed on another computer since the list was loaded is not deleted: the
+// page says the data changed elsewhere, and the member, its records and its row stay.
+TEST_F(Members, ADeleteOfAMemberChangedElsewhereIsRefusedAndSaid)
+{
+    addIncome(XiaoWang, u"2024-03-01"_s, u"100"_s);
+    Tjtcy& members = open();
+    const QStringList shown = lines(members.DBGridEh1);
+    db.exec(u"update s_user set s_pwd = 'changed' where id = 2"_s);
+    selectRow(1);
+
+    QTest::mouseClick(members.Button47, Qt::LeftButton); // OK
+
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_TRUE(ui.messages()[1].text.startsWith(RecordSet::changedElsewhereText()));
+    EXPECT_EQ(storedMembers().size(), 3);
+    EXPECT_EQ(db.scalar(u"select count(*) from s_shouru"_s).toInt(), 1);
+    EXPECT_EQ(lines(members.DBGridEh1), shown);
+    EXPECT_FALSE(Connection::shared().inTransaction());
+}
+
 TEST_F(Members, DeletingAnUnsavedRowDoesNothing)
 {
     Tjtcy& members = open();

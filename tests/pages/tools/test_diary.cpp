@@ -127,12 +127,12 @@ TEST_F(Diary, TwoEntriesOfOneDayAreBothListed)
     addEntry(u"2024-03-05"_s, u"evening"_s);
     open();
     EXPECT_EQ(listed(), QStringList({u"2024-03-07"_s, u"2024-03-05"_s, u"2024-03-05"_s}));
+    // Of one day, the last entered first.
     QStringList texts;
     for (int row = 1; row <= 2; ++row) {
         selectEntry(row);
         texts << shownText();
     }
-    texts.sort();
     EXPECT_EQ(texts, QStringList({u"evening"_s, u"morning"_s}));
 }
 
@@ -183,9 +183,9 @@ TEST_F(Diary, CancelInTheSaveQuestionKeepsTheEditsPending)
     EXPECT_EQ(ui.messageTexts(), QStringList({u"是否确定保存数据？"_s, u"是否确定保存数据？"_s}));
 }
 
-// A refused write (here an entry changed elsewhere since it was listed) is dropped
-// without a word and rolled back whole; the changes stay pending.
-TEST_F(Diary, ARefusedSaveShowsNothingAndWritesNothing)
+// A refused write (here an entry changed elsewhere since it was listed) is rolled back
+// whole and said; the changes stay pending.
+TEST_F(Diary, ARefusedSaveSaysWhyAndWritesNothing)
 {
     addEntry(u"2024-03-10"_s, u"listed"_s);
     Twdrj& diary = open();
@@ -197,10 +197,53 @@ TEST_F(Diary, ARefusedSaveShowsNothingAndWritesNothing)
     db.exec(u"update s_riji set xother='changed elsewhere'"_s);
     click(diary.Button2);
 
-    EXPECT_EQ(ui.messageTexts(), QStringList({u"是否确定保存数据？"_s}));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({u"是否确定保存数据？"_s, RecordSet::changedElsewhereText()}));
     EXPECT_EQ(stored(), QStringList({u"2024-03-10|changed elsewhere"_s}));
     EXPECT_TRUE(diary.entries().hasPendingChanges());
     EXPECT_EQ(listed(), QStringList({u"2024-03-10"_s, u"2024-03-11"_s}));
+}
+
+// The format of the entry shown before never carries over, neither into a new entry
+// nor into an entry stored as plain text: both start in the editor's default format.
+TEST_F(Diary, NewAndPlainEntriesStartInTheDefaultFormat)
+{
+    addEntry(u"2024-03-05"_s, u"plain words"_s);
+    addEntry(u"2024-03-10"_s,
+             u"<span style=\"font-weight:700; color:#ff0000; font-size:20pt;\">big red</span>"_s);
+    Twdrj& diary = open();
+    const auto formatAt = [&](int position) {
+        QTextCursor cursor(diary.DBRichEdit1->document());
+        cursor.setPosition(position);
+        return cursor.charFormat();
+    };
+    const auto isDefault = [](const QTextCharFormat& format) {
+        return format.fontWeight() == QFont::Normal &&
+               format.foreground().color() != QColor(Qt::red) && format.fontPointSize() != 20;
+    };
+    ASSERT_EQ(shownText(), u"big red"_s);
+    ASSERT_FALSE(isDefault(formatAt(1))) << "the stored format is shown";
+    // The user reads to the end of the entry: the cursor stands in its format.
+    QTest::keyClick(diary.DBRichEdit1, Qt::Key_End);
+
+    selectEntry(1);
+    EXPECT_EQ(shownText(), u"plain words"_s);
+    EXPECT_TRUE(isDefault(formatAt(1))) << "a plain entry after the formatted one";
+
+    selectEntry(0);
+    QTest::keyClick(diary.DBRichEdit1, Qt::Key_End);
+    click(diary.Button4);
+    EXPECT_TRUE(isDefault(diary.DBRichEdit1->currentCharFormat())) << "a new entry";
+    type(u"new"_s);
+    EXPECT_TRUE(isDefault(formatAt(1)));
+    click(diary.Button2);
+    QTextDocument document;
+    document.setHtml(
+        db.scalar(u"select xother from s_riji where ID = (select max(ID) from s_riji)"_s).toText());
+    QTextCursor cursor(&document);
+    cursor.setPosition(1);
+    EXPECT_TRUE(isDefault(cursor.charFormat())) << "and stored so";
+    EXPECT_FALSE(diary.ToolButton10->isChecked());
 }
 
 TEST_F(Diary, LeavingThePageOrTheMonthDropsUnsavedEdits)

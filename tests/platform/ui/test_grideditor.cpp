@@ -151,6 +151,18 @@ TEST_F(Editing, ARefusedSaveRollsBackWholeAndShowsThePagesText)
     }
 }
 
+// A page without a failure text of its own still never passes a refusal in silence.
+TEST_F(Editing, ARefusedSaveWithoutThePagesTextShowsTheDatabasesReason)
+{
+    GridEditor& flow = editor({.saveQuestion = {}, .savedText = {}, .saveFailedText = {}});
+    rename(0, u"零钱"_s);
+    db.exec(u"update s_zhanghu set z_name = '钱包' where id = 1"_s);
+    EXPECT_FALSE(flow.save());
+    EXPECT_EQ(scripted.messageTexts(), QStringList{RecordSet::changedElsewhereText()});
+    EXPECT_EQ(grid.cellText(0, 0), u"零钱"_s);
+    EXPECT_TRUE(accounts.hasPendingChanges());
+}
+
 TEST_F(Editing, ARefusedSaveMayGoOnAsTheDatabasesError)
 {
     GridEditor& flow = editor({.saveQuestion = {}, .savedText = {}, .saveFailureRaises = true});
@@ -172,22 +184,24 @@ TEST_F(Editing, DeleteAsksAndOnlyOkDeletesAndWritesAtOnce)
     GridEditor& flow = editor();
     grid.setCurrentRow(1);
     scripted.queueAnswer(MessageResult::Cancel);
-    EXPECT_FALSE(flow.removeCurrent());
+    EXPECT_EQ(flow.removeCurrent(), GridEditor::Removal::Kept);
     EXPECT_EQ(accounts.rowCount(), 2);
     EXPECT_EQ(storedNames(), (QStringList{u"现金"_s, u"工商银行"_s}));
 
     rename(0, u"零钱"_s);
     scripted.queueAnswer(MessageResult::Ok);
-    EXPECT_TRUE(flow.removeCurrent());
+    EXPECT_EQ(flow.removeCurrent(), GridEditor::Removal::Removed);
     EXPECT_EQ(storedNames(), QStringList{u"零钱"_s}) << "the deletion and the held edit written";
     EXPECT_EQ(scripted.messageTexts(), (QStringList{u"是否确定删除？"_s, u"是否确定删除？"_s}));
     EXPECT_FALSE(accounts.hasPendingChanges());
 }
 
-TEST_F(Editing, ARefusedDeleteRollsBackAndSaysOnlyWhatThePageSays)
+// A refused delete never looks like success: the row comes back with the other held
+// edits, and the page says why (its own text, or the database's reason).
+TEST_F(Editing, ARefusedDeleteRollsBackBringsTheRowBackAndSaysWhy)
 {
     const std::pair<QString, QStringList> cases[] = {
-        {QString(), {u"是否确定删除？"_s}},
+        {QString(), {u"是否确定删除？"_s, RecordSet::changedElsewhereText()}},
         {u"删除失败"_s, {u"是否确定删除？"_s, u"删除失败"_s}},
     };
     for (const auto& [failedText, messages] : cases) {
@@ -198,11 +212,21 @@ TEST_F(Editing, ARefusedDeleteRollsBackAndSaysOnlyWhatThePageSays)
         accounts.reopen();
         GridEditor& flow = editor({.deleteFailedText = failedText});
         rename(0, u"零钱"_s);
-        db.exec(u"delete from s_zhanghu where id = 2"_s); // gone meanwhile
+        db.exec(u"update s_zhanghu set z_zero = 9 where id = 2"_s); // changed meanwhile
         grid.setCurrentRow(1);
-        EXPECT_TRUE(flow.removeCurrent());
+        EXPECT_EQ(flow.removeCurrent(), GridEditor::Removal::Refused);
         EXPECT_EQ(scripted.messageTexts(), messages);
-        EXPECT_EQ(storedNames(), QStringList{u"现金"_s}) << "the held rename is rolled back too";
+        EXPECT_EQ(storedNames(), (QStringList{u"现金"_s, u"工商银行"_s}))
+            << "the held rename is rolled back too";
+        EXPECT_EQ(grid.cellText(0, 0), u"零钱"_s) << "the rename still held";
+        EXPECT_EQ(grid.cellText(1, 0), u"工商银行"_s) << "the refused row back in the list";
+        EXPECT_EQ(grid.currentRow(), 1);
+        EXPECT_EQ(accounts.rowState(1), RecordSet::RowState::Unchanged);
+
+        // Nothing of the refused delete is left pending: a save writes the rename alone.
+        scripted.clearRecords();
+        EXPECT_TRUE(flow.save());
+        EXPECT_EQ(storedNames(), (QStringList{u"零钱"_s, u"工商银行"_s}));
     }
 }
 
@@ -213,7 +237,7 @@ TEST_F(Editing, DeleteMayWaitForTheSaveOrAskItsOwnQuestion)
                                .saveQuestion = {},
                                .savedText = {}});
     grid.setCurrentRow(0);
-    EXPECT_TRUE(flow.removeCurrent());
+    EXPECT_EQ(flow.removeCurrent(), GridEditor::Removal::Removed);
     EXPECT_EQ(storedNames(), (QStringList{u"现金"_s, u"工商银行"_s}));
     EXPECT_TRUE(flow.save());
     EXPECT_EQ(storedNames(), QStringList{u"工商银行"_s});
@@ -221,8 +245,10 @@ TEST_F(Editing, DeleteMayWaitForTheSaveOrAskItsOwnQuestion)
         << "no save question and no success text for this page";
 
     accounts.close();
-    EXPECT_FALSE(flow.removeCurrent()) << "no current row, nothing asked";
-    EXPECT_EQ(scripted.messageTexts().size(), 1);
+    EXPECT_EQ(flow.removeCurrent(), GridEditor::Removal::Kept);
+    EXPECT_EQ(scripted.messageTexts(),
+              (QStringList{u"是否确定删除记录？"_s, u"是否确定删除记录？"_s}))
+        << "asked first, even with no current row";
 }
 
 TEST_F(Editing, UntouchedNewRowsAreDroppedBeforeTheWriteWhenThePageAsks)
