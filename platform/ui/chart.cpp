@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -526,9 +527,20 @@ void Chart::fitMarks()
     std::vector<ChartGeometry::MarkReach> reaches;
     for (const MarkPlace& place : markPlaces())
         reaches.push_back({place.value, markReach(markText(place.bar.label, place.value))});
-    const auto [low, high] = ChartGeometry::rangeHoldingMarks(
-        m_dataRange.first, m_dataRange.second, reaches,
-        m_kind == Kind::VerticalBar ? plot.height() : plot.width());
+    const double length = m_kind == Kind::VerticalBar ? plot.height() : plot.width();
+    // Rounding the ends out to whole ticks widens the span, which can take room from the
+    // marks at the other end: fit again from the rounded range until they hold.
+    auto [low, high] = m_dataRange;
+    for (int round = 0; round < 8; ++round) {
+        std::tie(low, high) = ChartGeometry::rangeHoldingMarks(low, high, reaches, length);
+        const ChartGeometry::Ticks ticks = ChartGeometry::niceTicks(low, high);
+        const bool holds =
+            ChartGeometry::rangeHoldingMarks(ticks.low, ticks.high, reaches, length) ==
+            std::pair(ticks.low, ticks.high);
+        std::tie(low, high) = std::pair(ticks.low, ticks.high);
+        if (holds)
+            break;
+    }
     setValueRange(axis, low, high);
     if (QGraphicsLayout* layout = chart()->layout())
         layout->activate();

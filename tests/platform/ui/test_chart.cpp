@@ -501,6 +501,31 @@ void expectMarksInsidePlot(Chart& chart, const QRectF& area)
     }
 }
 
+// Every bar's mark beyond the bar's end, not over the bar: the value axis left it room.
+void expectMarksBeyondBars(Chart& chart)
+{
+    const bool vertical = chart.kind() == Chart::Kind::VerticalBar;
+    auto* axis = qobject_cast<QValueAxis*>(
+        chart.chart()->axes(vertical ? Qt::Vertical : Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QRectF plot = chart.plotArea();
+    const std::vector<Chart::Mark> marks = chart.marks();
+    const std::vector<Chart::Bar> bars = chart.bars();
+    ASSERT_EQ(marks.size(), bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double share = (bars[i].value - axis->min()) / (axis->max() - axis->min());
+        const QRectF& mark = marks[i].rect;
+        SCOPED_TRACE(marks[i].text.toStdString());
+        if (vertical) {
+            const double end = plot.bottom() - share * plot.height();
+            EXPECT_TRUE(bars[i].value < 0 ? mark.top() >= end - 0.5 : mark.bottom() <= end + 0.5);
+        } else {
+            const double end = plot.left() + share * plot.width();
+            EXPECT_TRUE(bars[i].value < 0 ? mark.right() <= end + 0.5 : mark.left() >= end - 0.5);
+        }
+    }
+}
+
 } // namespace
 
 TEST(ChartWidget, AnEmptyFigureDrawsNoBarAndNoMark)
@@ -654,6 +679,7 @@ TEST(ChartWidget, MarksStayInsideThePlot)
         QCoreApplication::processEvents();
         EXPECT_EQ(chart.marks().size(), c.first.size() + c.second.size());
         expectMarksInsidePlot(chart, chart.plotArea());
+        expectMarksBeyondBars(chart);
     }
 }
 
