@@ -71,7 +71,7 @@ Tzhgl::Tzhgl(QWidget* parent)
 }
 
 // Narrow charts with a bar or two per account: the account names and the marks stand
-// on end in a small font, with room above the tallest bar for its mark.
+// on end in a small font; the chart leaves the marks room inside the plot.
 void Tzhgl::createCharts()
 {
     const Chart::Style bars{.marks = true,
@@ -80,8 +80,6 @@ void Tzhgl::createCharts()
                             .categoryPixelSize = 10,
                             .categoryAngle = -90,
                             .valuePixelSize = 9,
-                            .headroom = 0.7,
-                            .valueFormat = u"%.10g"_s,
                             .margin = 2};
     DBChart1 = newAccountChart(u"账户资金分布图"_s, QRect(35, 47, 259, 194), this);
     DBChart1->setStyle(bars);

@@ -152,15 +152,21 @@ void CategoryEditor::createMinorList()
             });
 }
 
-// The ten largest totals as horizontal sky-blue bars with their figures, no legend.
+// The ten largest totals as horizontal sky-blue bars, each named by its mark with its
+// total; no axis of names, no legend.
 void CategoryEditor::createChart()
 {
     DBChart1 = new Chart(this);
     DBChart1->setGeometry(QRect(m_kind.chartPosition, QSize(260, 425)));
     DBChart1->setKind(Chart::Kind::HorizontalBar);
     DBChart1->setSeries(0, u"Series1"_s, SkyBlue);
-    DBChart1->setStyle(
-        {.marks = true, .valuePixelSize = 9, .valueAngle = -90, .headroom = 0.3, .legend = false});
+    DBChart1->setStyle({.marks = true,
+                        .markLabels = true,
+                        .markPixelSize = 11,
+                        .valuePixelSize = 9,
+                        .valueAngle = -90,
+                        .legend = false,
+                        .categoryAxis = false});
 }
 
 // The sibling tabs top to bottom: the other category editor and the category report.

@@ -69,7 +69,8 @@ Tzqbb::Tzqbb(QWidget* parent)
     createSideTabs();
 }
 
-// Flat bars in pairs per member, the legend above them.
+// Flat bars in pairs per member, the legend above them. A member's unfilled side (empty,
+// or 0 when all its debts are settled) is no amount: no bar, no mark.
 void Tzqbb::createChart()
 {
     DBChart1 = new Chart(this);
@@ -82,10 +83,10 @@ void Tzqbb::createChart()
                         .categoryPixelSize = 10,
                         .valuePixelSize = 9,
                         .headroom = 0.15,
-                        .valueFormat = u"%.10g"_s,
                         .legend = true,
                         .legendAlignment = Qt::AlignTop,
-                        .margin = 2});
+                        .margin = 2,
+                        .zeroIsEmpty = true});
 }
 
 // Nothing happens on a change of direction or dates until 刷新.

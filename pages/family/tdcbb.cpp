@@ -46,11 +46,8 @@ void Tdcbb::createChart()
     DBChart1->setGeometry(35, 76, 860, 395);
     DBChart1->setSeries(0, u"收入"_s, Qt::green);
     DBChart1->setSeries(1, u"支出"_s, Qt::red);
-    DBChart1->setStyle({.brush = Chart::Brush::Raised,
-                        .marks = true,
-                        .headroom = 0.15,
-                        .valueFormat = u"%.10g"_s,
-                        .legend = true});
+    DBChart1->setStyle(
+        {.brush = Chart::Brush::Raised, .marks = true, .headroom = 0.15, .legend = true});
 }
 
 // The sibling tabs top to bottom: the family members and the daily report.

@@ -89,11 +89,7 @@ void Tjtcy::createChart()
     DBChart1->setGeometry(35, 48, 259, 385);
     DBChart1->setSeries(0, u"收入"_s, Qt::red);
     DBChart1->setSeries(1, u"支出"_s, Qt::green);
-    DBChart1->setStyle({.marks = true,
-                        .markPixelSize = 10,
-                        .markAngle = -90,
-                        .headroom = 0.3,
-                        .valueFormat = u"%.10g"_s});
+    DBChart1->setStyle({.marks = true, .markPixelSize = 10, .markAngle = -90, .headroom = 0.3});
 }
 
 void Tjtcy::createButtons()

@@ -1,5 +1,6 @@
 #include "chart.h"
 
+#include "chartgeometry.h"
 #include "db/dberror.h"
 #include "db/query.h"
 
@@ -13,11 +14,13 @@
 #include <QLogValueAxis>
 #include <QPieSeries>
 #include <QStackedBarSeries>
+#include <QTransform>
 #include <QValueAxis>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -35,20 +38,6 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0;
 }
 
-double valueAt(const std::vector<Chart::Point>& points, const QString& label)
-{
-    double sum = 0;
-    for (const Chart::Point& p : points)
-        if (p.label == label)
-            sum += p.value;
-    return sum;
-}
-
-QString markText(double value)
-{
-    return QString::number(value, 'g', 12);
-}
-
 QColor mixedWithWhite(const QColor& color, double share)
 {
     const auto mix = [share](int c) { return int(std::lround(c + (255 - c) * share)); };
@@ -62,19 +51,57 @@ QFont sizedFont(QFont font, int pixelSize)
     return font;
 }
 
+// Pixels between a bar's end and its mark.
+constexpr qreal MarkGap = 2;
+// Room between a pie and its label columns, for the leader lines.
+constexpr qreal PieArm = 10;
+
+// The direction `outward` as seen in a frame turned by `angle` degrees.
+QPointF turned(QPointF outward, int angle)
+{
+    const qreal radians = qDegreesToRadians(qreal(-angle));
+    return QPointF(outward.x() * std::cos(radians) - outward.y() * std::sin(radians),
+                   outward.x() * std::sin(radians) + outward.y() * std::cos(radians));
+}
+
+// How far a text of `size` turned by `angle` reaches in the direction `outward`.
+qreal reachAlong(QSizeF size, QPointF outward, int angle)
+{
+    const QPointF t = turned(outward, angle);
+    return std::abs(t.x()) * size.width() + std::abs(t.y()) * size.height();
+}
+
 // Where a text of `size` stands beside `anchor`, `gap` pixels off in the direction
 // `outward`, turned by `angle`: its centre in the turned frame around the anchor.
 QPointF markCentre(QSizeF size, QPointF outward, int angle, qreal gap)
 {
-    const qreal radians = qDegreesToRadians(qreal(-angle));
-    const QPointF turned(outward.x() * std::cos(radians) - outward.y() * std::sin(radians),
-                         outward.x() * std::sin(radians) + outward.y() * std::cos(radians));
-    const qreal reach =
-        std::abs(turned.x()) * size.width() / 2 + std::abs(turned.y()) * size.height() / 2;
-    return turned * (gap + reach);
+    return turned(outward, angle) * (gap + reachAlong(size, outward, angle) / 2);
+}
+
+// The shift that brings `bounds` inside `area`, as far as it fits.
+QPointF shiftInside(const QRectF& bounds, const QRectF& area)
+{
+    QPointF shift;
+    if (bounds.right() > area.right())
+        shift.rx() = area.right() - bounds.right();
+    if (bounds.left() + shift.x() < area.left())
+        shift.rx() = area.left() - bounds.left();
+    if (bounds.bottom() > area.bottom())
+        shift.ry() = area.bottom() - bounds.bottom();
+    if (bounds.top() + shift.y() < area.top())
+        shift.ry() = area.top() - bounds.top();
+    return shift;
 }
 
 } // namespace
+
+QRectF Chart::Placed::bounds() const
+{
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.rotate(angle);
+    return transform.mapRect(box);
+}
 
 Chart::Chart(QWidget* parent) : QChartView(parent)
 {
@@ -100,6 +127,7 @@ void Chart::setStyle(const Style& style)
 void Chart::setTitle(const QString& title)
 {
     chart()->setTitle(title);
+    requestRebuild();
 }
 
 void Chart::setSeries(int series, const QString& name, const QColor& color)
@@ -137,6 +165,19 @@ void Chart::addPoint(const QString& label, Money value, int series, const QColor
     addPoint(label, value.toDouble(), series, color);
 }
 
+void Chart::addPoint(const QString& label, std::optional<double> value, int series,
+                     const QColor& color)
+{
+    if (value) {
+        addPoint(label, *value, series, color);
+        return;
+    }
+    if (!isValidSeries(series))
+        return;
+    m_series[series].points.push_back({label, 0, color, true});
+    requestRebuild();
+}
+
 void Chart::loadFromQuery(const Query& query, const QString& labelField, const QString& valueField,
                           int series)
 {
@@ -144,12 +185,15 @@ void Chart::loadFromQuery(const Query& query, const QString& labelField, const Q
         return;
     const int label = fieldIndex(query, labelField);
     const int value = fieldIndex(query, valueField);
-    std::vector<Point>& points = m_series[series].points;
-    points.clear();
-    for (int row = 0; row < query.rowCount(); ++row)
+    std::vector<Point> points;
+    for (int row = 0; row < query.rowCount(); ++row) {
+        const Value figure = query.value(row, value);
         points.push_back({query.value(row, label).toText(),
-                          finiteOrZero(query.value(row, value).toDouble()),
-                          {}});
+                          figure.isNull() ? 0 : finiteOrZero(figure.toDouble()),
+                          {},
+                          figure.isNull()});
+    }
+    m_series[series].points = std::move(points);
     requestRebuild();
 }
 
@@ -217,6 +261,33 @@ bool Chart::viewportEvent(QEvent* event)
     return QChartView::viewportEvent(event);
 }
 
+// The room the marks need is measured in pixels: a new size fits them anew (a rebuild
+// still to come will do it anyway).
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    if (!m_stale)
+        fitMarksToSize();
+}
+
+bool Chart::isEmpty(const Point& point) const
+{
+    return point.empty || (m_style.zeroIsEmpty && point.value == 0);
+}
+
+// The points of one series with the label add up; with none that has an amount the
+// place is empty.
+std::optional<double> Chart::valueAt(const Series& series, const QString& label) const
+{
+    std::optional<double> sum;
+    for (const Point& p : series.points)
+        if (p.label == label && !isEmpty(p))
+            sum = sum.value_or(0) + p.value;
+    if (sum && m_style.zeroIsEmpty && *sum == 0)
+        return std::nullopt;
+    return sum;
+}
+
 QStringList Chart::categories() const
 {
     QStringList labels;
@@ -259,18 +330,22 @@ std::vector<Chart::DrawnSet> Chart::barSets(const QStringList& labels) const
         if (!ownColors) {
             DrawnSet set{&s, s.color, {}};
             for (const QString& label : labels)
-                set.values.push_back(valueAt(s.points, label));
+                set.values.push_back(valueAt(s, label));
             sets.push_back(std::move(set));
             continue;
         }
         for (const Point& p : s.points) {
+            if (isEmpty(p))
+                continue;
             const QColor color = p.color.isValid() ? p.color : s.color;
             auto same = std::find_if(sets.begin(), sets.end(),
                                      [&](const DrawnSet& d) { return d.color == color; });
             if (same == sets.end())
-                same = sets.insert(sets.end(),
-                                   DrawnSet{&s, color, std::vector<double>(labels.size(), 0.0)});
-            same->values[labels.indexOf(p.label)] += p.value;
+                same = sets.insert(
+                    sets.end(),
+                    DrawnSet{&s, color, std::vector<std::optional<double>>(labels.size())});
+            std::optional<double>& place = same->values[std::size_t(labels.indexOf(p.label))];
+            place = place.value_or(0) + p.value;
         }
     }
     return sets;
@@ -284,7 +359,10 @@ void Chart::rebuild()
     ++m_rebuilds;
     QChart* target = chart();
     m_bars = nullptr;
+    m_pie = nullptr;
     m_drawnSets.clear();
+    m_categories.clear();
+    m_pieMarks.clear();
     target->removeAllSeries();
     for (QAbstractAxis* axis : target->axes()) {
         target->removeAxis(axis);
@@ -299,11 +377,21 @@ void Chart::rebuild()
         buildPie();
     else
         buildBars();
-    // New axes wait for a layout pass that Qt posts; a chart painted before the event
-    // loop comes round (grabbed, or flushed in a paint) would show bars without axes.
-    if (QGraphicsLayout* layout = target->layout())
-        layout->activate();
+    fitMarksToSize();
     scene()->update();
+}
+
+// New axes wait for a layout pass that Qt posts; a chart painted before the event loop
+// comes round (grabbed, or flushed in a paint) would show bars without axes. The marks
+// are fitted to the plot that pass gives.
+void Chart::fitMarksToSize()
+{
+    if (QGraphicsLayout* layout = chart()->layout())
+        layout->activate();
+    if (m_kind == Kind::Pie)
+        layOutPie();
+    else
+        fitMarks();
 }
 
 // On a logarithmic axis a bar reaches from the axis' minimum: a value at or below it
@@ -333,18 +421,31 @@ QBrush Chart::barBrush(const QColor& color) const
     return shade;
 }
 
+// Without its axis the names go (the marks may carry them), but the axis stays attached:
+// it places the bars.
 QAbstractAxis* Chart::createCategoryAxis(const QStringList& labels) const
 {
     auto* axis = new QBarCategoryAxis;
     axis->append(labels);
     axis->setLabelsFont(sizedFont(font(), m_style.categoryPixelSize));
     axis->setLabelsAngle(m_style.categoryAngle);
+    axis->setVisible(m_style.categoryAxis);
     return axis;
+}
+
+// The ticks land on round numbers, written in plain digits.
+void Chart::setValueRange(QValueAxis* axis, double low, double high) const
+{
+    const ChartGeometry::Ticks ticks = ChartGeometry::niceTicks(low, high);
+    axis->setRange(ticks.low, ticks.high);
+    axis->setTickCount(ticks.count);
+    axis->setLabelFormat(m_style.valueFormat.isEmpty() ? ChartGeometry::axisLabelFormat(ticks.step)
+                                                       : m_style.valueFormat);
 }
 
 // The linear axis takes in 0 and every value, with the style's headroom on the side
 // the bars grow to; all-zero or no data gives 0 to 1, never an empty range.
-QAbstractAxis* Chart::createValueAxis(const std::vector<DrawnSet>& sets) const
+QAbstractAxis* Chart::createValueAxis() const
 {
     QAbstractAxis* created = nullptr;
     if (m_style.logarithmic) {
@@ -352,27 +453,12 @@ QAbstractAxis* Chart::createValueAxis(const std::vector<DrawnSet>& sets) const
         axis->setBase(10);
         const double minimum = m_style.logMinimum > 0 ? m_style.logMinimum : 1;
         axis->setRange(minimum, std::max(m_style.logMaximum, minimum * 10));
-        axis->setLabelFormat(m_style.valueFormat);
+        axis->setLabelFormat(m_style.valueFormat.isEmpty() ? ChartGeometry::axisLabelFormat(minimum)
+                                                           : m_style.valueFormat);
         created = axis;
     } else {
-        double low = 0;
-        double high = 0;
-        for (const DrawnSet& set : sets)
-            for (double v : set.values) {
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
-        const double room = (high - low) * m_style.headroom;
-        if (high > 0)
-            high += room;
-        if (low < 0)
-            low -= room;
-        if (!(high > low))
-            high = low + 1;
         auto* axis = new QValueAxis;
-        axis->setRange(low, high);
-        axis->applyNiceNumbers();
-        axis->setLabelFormat(m_style.valueFormat);
+        setValueRange(axis, m_dataRange.first, m_dataRange.second);
         created = axis;
     }
     created->setLabelsFont(sizedFont(font(), m_style.valuePixelSize));
@@ -391,26 +477,35 @@ void Chart::buildBars()
     else
         bars =
             vertical ? static_cast<QAbstractBarSeries*>(new QBarSeries) : new QHorizontalBarSeries;
-    const QStringList labels = categories();
-    m_drawnSets = barSets(labels);
+    m_categories = categories();
+    m_drawnSets = barSets(m_categories);
+    double low = 0;
+    double high = 0;
     for (const DrawnSet& drawn : m_drawnSets) {
         auto* set = new QBarSet(drawn.series->name);
         set->setColor(drawn.color);
         set->setBrush(barBrush(drawn.color));
-        for (double v : drawn.values)
-            set->append(drawnValue(v));
+        // An empty place holds a bar of no height, drawn without an outline.
+        set->setPen(Qt::NoPen);
+        for (const std::optional<double>& v : drawn.values) {
+            set->append(drawnValue(v.value_or(0)));
+            low = std::min(low, v.value_or(0));
+            high = std::max(high, v.value_or(0));
+        }
         bars->append(set);
     }
+    const double room = (high - low) * m_style.headroom;
+    m_dataRange = {low < 0 ? low - room : low, high > 0 ? high + room : high};
     // The marks are drawn by the chart itself: Qt's own would write a 0 for every
-    // empty place of a stacked set, and would stand a negative bar's mark on the axis.
+    // empty place, and would stand a negative bar's mark on the axis.
     bars->setLabelsVisible(false);
     bars->setBarWidth(m_style.barWidth);
 
     // The axes get their ranges before the bars meet them, so Qt never works out a
     // range of its own from the data (an empty or flat one is NaN to it).
     chart()->addSeries(bars);
-    QAbstractAxis* categoryAxis = createCategoryAxis(labels);
-    QAbstractAxis* valueAxis = createValueAxis(m_drawnSets);
+    QAbstractAxis* categoryAxis = createCategoryAxis(m_categories);
+    QAbstractAxis* valueAxis = createValueAxis();
     chart()->addAxis(categoryAxis, vertical ? Qt::AlignBottom : Qt::AlignLeft);
     chart()->addAxis(valueAxis, vertical ? Qt::AlignLeft : Qt::AlignBottom);
     bars->attachAxis(categoryAxis);
@@ -418,8 +513,42 @@ void Chart::buildBars()
     m_bars = bars;
 }
 
+// The value axis reaches far enough for every mark to stand inside the plot beyond its
+// bar; a logarithmic axis keeps its fixed ends.
+void Chart::fitMarks()
+{
+    if (!m_bars || !m_style.marks || m_style.logarithmic)
+        return;
+    auto* axis = qobject_cast<QValueAxis*>(
+        chart()->axes(m_kind == Kind::VerticalBar ? Qt::Vertical : Qt::Horizontal).value(0));
+    if (!axis)
+        return;
+    const QRectF plot = chart()->plotArea();
+    std::vector<ChartGeometry::MarkReach> reaches;
+    for (const MarkPlace& place : markPlaces())
+        reaches.push_back({place.value, markReach(markText(place.bar.label, place.value))});
+    const double length = m_kind == Kind::VerticalBar ? plot.height() : plot.width();
+    // Rounding the ends out to whole ticks widens the span, which can take room from the
+    // marks at the other end: fit again from the rounded range until they hold.
+    auto [low, high] = m_dataRange;
+    for (int round = 0; round < 8; ++round) {
+        std::tie(low, high) = ChartGeometry::rangeHoldingMarks(low, high, reaches, length);
+        const ChartGeometry::Ticks ticks = ChartGeometry::niceTicks(low, high);
+        const bool holds =
+            ChartGeometry::rangeHoldingMarks(ticks.low, ticks.high, reaches, length) ==
+            std::pair(ticks.low, ticks.high);
+        std::tie(low, high) = std::pair(ticks.low, ticks.high);
+        if (holds)
+            break;
+    }
+    setValueRange(axis, low, high);
+    if (QGraphicsLayout* layout = chart()->layout())
+        layout->activate();
+}
+
 // A pie shows one series, the first one shown; a slice needs a share of a positive
-// whole, so slices of no or negative amount are left out.
+// whole, so slices of no or negative amount are left out. The chart writes the slices'
+// labels itself, where they fit.
 void Chart::buildPie()
 {
     auto* pie = new QPieSeries;
@@ -427,89 +556,214 @@ void Chart::buildPie()
         if (!s.visible || s.points.empty())
             continue;
         for (const Point& p : s.points) {
-            if (!(p.value > 0))
+            if (isEmpty(p) || !(p.value > 0))
                 continue;
             QPieSlice* slice = pie->append(p.label, p.value);
-            if (m_style.marks)
-                slice->setLabel(p.label + QLatin1Char(' ') + markText(p.value));
-            slice->setLabelFont(sizedFont(font(), m_style.markPixelSize));
-            slice->setLabelVisible(m_style.marks);
+            slice->setLabelVisible(false);
             if (p.color.isValid())
                 slice->setBrush(p.color);
         }
         break;
     }
     chart()->addSeries(pie);
+    m_pie = pie;
+}
+
+// Each slice's label and value beside the pie: on one line where the pie keeps a fair
+// size, else on two lines; the pie takes the room the labels leave.
+void Chart::layOutPie()
+{
+    m_pieMarks.clear();
+    if (!m_pie || !m_style.marks || m_pie->count() == 0)
+        return;
+    const QRectF area = chart()->plotArea();
+    const double fairRadius = std::min(area.width(), area.height()) * 0.3;
+    const QFontMetricsF metrics(sizedFont(font(), m_style.markPixelSize));
+    std::vector<QString> marks;
+    std::vector<QString> twoLines;
+    std::vector<ChartGeometry::PieLabel> oneLine;
+    std::vector<ChartGeometry::PieLabel> stacked;
+    double done = 0;
+    for (const QPieSlice* slice : m_pie->slices()) {
+        const double midAngle = (done + slice->value() / 2) / m_pie->sum() * 360;
+        done += slice->value();
+        marks.push_back(pieMarkText(*slice));
+        twoLines.push_back(slice->label() + QLatin1Char('\n') +
+                           ChartGeometry::markNumber(slice->value()));
+        oneLine.push_back({midAngle, markSize(marks.back())});
+        stacked.push_back({midAngle, metrics.size(0, twoLines.back())});
+    }
+    ChartGeometry::PieLayout layout = ChartGeometry::layoutPie(area, oneLine, PieArm, fairRadius);
+    bool single = layout.radius > fairRadius - 0.5;
+    for (std::size_t i = 0; single && i < oneLine.size(); ++i)
+        single = layout.labels[i].width() >= oneLine[i].size.width() - 0.5;
+    if (!single)
+        layout = ChartGeometry::layoutPie(area, stacked, PieArm, fairRadius);
+    if (area.isEmpty())
+        return;
+    m_pie->setPieSize(layout.radius / (std::min(area.width(), area.height()) / 2));
+    m_pie->setHorizontalPosition((layout.centre.x() - area.left()) / area.width());
+
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QRectF rect(chart()->mapRectToScene(layout.labels[i]));
+        const bool onRight = rect.left() >= chart()->mapToScene(layout.centre).x();
+        QStringList lines = (single ? marks[i] : twoLines[i]).split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, rect.width());
+        const QPointF near(onRight ? rect.left() : rect.right(), rect.center().y());
+        Placed mark;
+        mark.mark = marks[i];
+        mark.text = lines.join(QLatin1Char('\n'));
+        mark.box = rect;
+        mark.leader = QLineF(chart()->mapToScene(layout.rims[i]), near);
+        mark.align = (onRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        m_pieMarks.push_back(mark);
+    }
 }
 
 void Chart::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
-    if (m_style.marks && m_bars && !m_stale)
-        drawMarks(painter);
+    if (!m_style.marks || m_stale)
+        return;
+    for (const Placed& mark : m_pie ? m_pieMarks : placedBarMarks())
+        drawMark(painter, mark);
+}
+
+QString Chart::markText(const QString& label, double value) const
+{
+    const QString number = ChartGeometry::markNumber(value);
+    return m_style.markLabels ? label + QLatin1Char(' ') + number : number;
+}
+
+QString Chart::pieMarkText(const QPieSlice& slice)
+{
+    return slice.label() + QLatin1Char(' ') + ChartGeometry::markNumber(slice.value());
+}
+
+QSizeF Chart::markSize(const QString& text) const
+{
+    const QFontMetricsF metrics(sizedFont(font(), m_style.markPixelSize));
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+// How far a bar's mark reaches beyond the bar's end along the value axis.
+double Chart::markReach(const QString& text) const
+{
+    const QPointF outward = m_kind == Kind::VerticalBar ? QPointF(0, 1) : QPointF(1, 0);
+    return MarkGap + reachAlong(markSize(text), outward, m_style.markAngle);
 }
 
 // Where the marks go: per bar, its place along the category axis and its value. Stacked
 // bars of their own colours are one bar per category, whatever set holds its value.
-std::vector<std::pair<double, double>> Chart::markPlaces() const
+std::vector<Chart::MarkPlace> Chart::markPlaces() const
 {
-    std::vector<std::pair<double, double>> places;
+    std::vector<MarkPlace> places;
     if (hasOwnColors()) {
-        const std::size_t count = m_drawnSets.empty() ? 0 : m_drawnSets.front().values.size();
-        for (std::size_t c = 0; c < count; ++c) {
-            double total = 0;
+        for (qsizetype c = 0; c < m_categories.size(); ++c) {
+            std::optional<double> total;
             for (const DrawnSet& set : m_drawnSets)
-                total += set.values[c];
-            places.emplace_back(double(c), total);
+                if (const std::optional<double>& v = set.values[std::size_t(c)])
+                    total = total.value_or(0) + *v;
+            if (total)
+                places.push_back({double(c), *total, {m_categories[c], 0, *total}});
         }
         return places;
     }
     const double width = m_style.barWidth;
     const int sets = int(m_drawnSets.size());
     for (int s = 0; s < sets; ++s) {
-        const std::vector<double>& values = m_drawnSets[std::size_t(s)].values;
-        for (int c = 0; c < int(values.size()); ++c)
-            places.emplace_back(c - width / 2 + width * (s + 0.5) / sets, values[std::size_t(c)]);
+        const DrawnSet& set = m_drawnSets[std::size_t(s)];
+        const int series = int(set.series - m_series);
+        for (qsizetype c = 0; c < m_categories.size(); ++c)
+            if (const std::optional<double>& v = set.values[std::size_t(c)])
+                places.push_back(
+                    {c - width / 2 + width * (s + 0.5) / sets, *v, {m_categories[c], series, *v}});
     }
     return places;
+}
+
+// Each bar's value just beyond its end, in the style's font and angle, kept inside the
+// plot; a zero bar's mark stands on the axis.
+std::vector<Chart::Placed> Chart::placedBarMarks() const
+{
+    std::vector<Placed> placed;
+    if (!m_bars)
+        return placed;
+    const bool vertical = m_kind == Kind::VerticalBar;
+    const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+    for (const MarkPlace& place : markPlaces()) {
+        const double end = drawnValue(place.value);
+        const QPointF anchor = chart()->mapToScene(chart()->mapToPosition(
+            vertical ? QPointF(place.along, end) : QPointF(end, place.along), m_bars));
+        const QPointF outward =
+            vertical ? QPointF(0, place.value < 0 ? 1 : -1) : QPointF(place.value < 0 ? -1 : 1, 0);
+        const QString text = markText(place.bar.label, place.value);
+        const QSizeF size = markSize(text);
+        const QPointF centre = markCentre(size, outward, m_style.markAngle, MarkGap);
+        Placed mark;
+        mark.mark = mark.text = text;
+        mark.origin = anchor;
+        mark.box = QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+        mark.angle = m_style.markAngle;
+        mark.origin += shiftInside(mark.bounds(), plot);
+        placed.push_back(mark);
+    }
+    return placed;
+}
+
+void Chart::drawMark(QPainter* painter, const Placed& mark) const
+{
+    painter->save();
+    painter->setFont(sizedFont(font(), m_style.markPixelSize));
+    painter->setPen(Qt::black);
+    if (!mark.leader.isNull())
+        painter->drawLine(mark.leader);
+    painter->translate(mark.origin);
+    painter->rotate(mark.angle);
+    painter->drawText(mark.box, int(mark.align), mark.text);
+    painter->restore();
+}
+
+std::vector<Chart::Mark> Chart::marks()
+{
+    flush();
+    std::vector<Mark> out;
+    if (!m_style.marks)
+        return out;
+    const QTransform toWidget = viewportTransform();
+    for (const Placed& mark : m_pie ? m_pieMarks : placedBarMarks())
+        out.push_back({mark.mark, mark.text, toWidget.mapRect(mark.bounds())});
+    return out;
 }
 
 QStringList Chart::markTexts()
 {
     flush();
     QStringList texts;
-    if (!m_style.marks || !m_bars)
+    if (!m_style.marks)
         return texts;
-    for (const auto& place : markPlaces())
-        texts << markText(place.second);
+    if (m_pie) {
+        for (const QPieSlice* slice : m_pie->slices())
+            texts << pieMarkText(*slice);
+        return texts;
+    }
+    for (const MarkPlace& place : markPlaces())
+        texts << markText(place.bar.label, place.value);
     return texts;
 }
 
-// Each bar's value just beyond its end, in the style's font and angle; a zero bar's
-// 0 stands on the axis.
-void Chart::drawMarks(QPainter* painter)
+std::vector<Chart::Bar> Chart::bars()
 {
-    const bool vertical = m_kind == Kind::VerticalBar;
-    const QFont markFont = sizedFont(font(), m_style.markPixelSize);
-    const QFontMetricsF metrics(markFont);
-    painter->save();
-    painter->setFont(markFont);
-    painter->setPen(Qt::black);
-    for (const auto& [along, value] : markPlaces()) {
-        const double end = drawnValue(value);
-        const QPointF anchor = chart()->mapToScene(
-            chart()->mapToPosition(vertical ? QPointF(along, end) : QPointF(end, along), m_bars));
-        const QPointF outward =
-            vertical ? QPointF(0, value < 0 ? 1 : -1) : QPointF(value < 0 ? -1 : 1, 0);
-        const QString text = markText(value);
-        const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-        const QPointF centre = markCentre(size, outward, m_style.markAngle, 2);
-        painter->save();
-        painter->translate(anchor);
-        painter->rotate(m_style.markAngle);
-        painter->drawText(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size),
-                          Qt::AlignCenter, text);
-        painter->restore();
-    }
-    painter->restore();
+    flush();
+    std::vector<Bar> out;
+    for (const MarkPlace& place : markPlaces())
+        out.push_back(place.bar);
+    return out;
+}
+
+QRectF Chart::plotArea()
+{
+    flush();
+    return viewportTransform().mapRect(chart()->mapRectToScene(chart()->plotArea()));
 }

@@ -4,13 +4,19 @@
 
 #include <QChartView>
 #include <QColor>
+#include <QLineF>
+#include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QAbstractAxis;
 class QAbstractBarSeries;
 class QBarSet;
+class QPieSeries;
+class QPieSlice;
+class QValueAxis;
 class Query;
 
 // The pages' chart: bars (vertical or horizontal) or a pie, with at most two series
@@ -18,6 +24,9 @@ class Query;
 // declares once. Setters only store what to show and queue one rebuild, so a page may
 // change any number of things in a row and the chart is drawn once; flush() draws now.
 // Figures are shown as doubles; the exact amounts stay in the database and the grids.
+// An empty figure (a Null read from the database) draws no bar and no mark; its label
+// still takes its place among the categories. The marks always stay inside the plot:
+// the value axis reaches as far as they need.
 class Chart final : public QChartView
 {
     Q_OBJECT
@@ -41,7 +50,8 @@ public:
     {
         double barWidth = 0.5; // share of a category's room the bars of it take
         Brush brush = Brush::Flat;
-        bool marks = false; // each bar's value at its end, each slice's label and value
+        bool marks = false;      // each bar's value at its end, each slice's label and value
+        bool markLabels = false; // a bar's mark names its category before the value
         int markPixelSize = 0;
         int markAngle = 0;
         int categoryPixelSize = 0;
@@ -51,7 +61,9 @@ public:
         // Room above the tallest bar (and below the deepest) as a share of the values'
         // range, for the marks.
         double headroom = 0;
-        QString valueFormat = QStringLiteral("%g"); // printf-style, for the value axis
+        // printf-style, for the value axis; empty: plain digits with the decimals the
+        // ticks need.
+        QString valueFormat = QString();
         // A logarithmic value axis from logMinimum to the fixed logMaximum; values at or
         // below logMinimum draw no bar.
         bool logarithmic = false;
@@ -59,13 +71,31 @@ public:
         double logMaximum = 10;
         bool legend = false;
         Qt::Alignment legendAlignment = Qt::AlignBottom;
-        int margin = -1; // pixels around the plot; -1 keeps Qt's
+        int margin = -1;          // pixels around the plot; -1 keeps Qt's
+        bool categoryAxis = true; // false: no names beside the bars (the marks may name them)
+        bool zeroIsEmpty = false; // a figure of 0 is no amount, as an empty one
     };
     struct Point
     {
         QString label;
         double value = 0;
-        QColor color; // invalid: the series' colour
+        QColor color;       // invalid: the series' colour
+        bool empty = false; // no amount: the value is 0 and nothing is drawn for it
+    };
+    // A mark as drawn: its text, the text as it stands (on two lines, or cut to the
+    // room there is), and where it stands, in the widget's coordinates.
+    struct Mark
+    {
+        QString text;
+        QString shown;
+        QRectF rect;
+    };
+    // A bar as drawn: its category, its series and its value.
+    struct Bar
+    {
+        QString label;
+        int series = 0;
+        double value = 0;
     };
     static constexpr int MaxSeries = 2;
 
@@ -88,6 +118,9 @@ public:
     // A point with a colour of its own draws its bar in it.
     void addPoint(const QString& label, double value, int series = 0, const QColor& color = {});
     void addPoint(const QString& label, Money value, int series = 0, const QColor& color = {});
+    // No value is an empty point.
+    void addPoint(const QString& label, std::optional<double> value, int series = 0,
+                  const QColor& color = {});
     // Replaces the series' points by the query's rows, in row order: the label field's
     // text against the value field's number. An unknown field throws DbError.
     void loadFromQuery(const Query& query, const QString& labelField, const QString& valueField,
@@ -104,13 +137,21 @@ public:
 
     // Draws what the setters stored now rather than on the next turn of the event loop.
     void flush();
-    // The bars' marks as they are drawn, left to right (bottom to top), series by series.
+    // The marks as they are drawn: the bars' left to right (bottom to top), series by
+    // series, or the slices' in slice order. Text and place need the chart's size, the
+    // texts alone do not.
+    std::vector<Mark> marks();
     QStringList markTexts();
+    // The bars drawn, in the order of their marks; empty points have none.
+    std::vector<Bar> bars();
+    // Where the bars or the pie are drawn, in the widget's coordinates.
+    QRectF plotArea();
     // How often the chart was drawn anew: one per change set.
     int rebuildCount() const { return m_rebuilds; }
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
@@ -126,10 +167,32 @@ private:
     {
         const Series* series;
         QColor color;
-        std::vector<double> values;
+        std::vector<std::optional<double>> values; // per category; empty: no bar
+    };
+    // A bar's mark: its place along the category axis and the value it stands at.
+    struct MarkPlace
+    {
+        double along;
+        double value;
+        Bar bar;
+    };
+    // A mark as painted, in scene coordinates: the text drawn in `box` around `origin`
+    // turned by `angle`; a slice's also with the leader line from the pie's rim.
+    struct Placed
+    {
+        QString mark; // the whole text, as the marks give it
+        QString text; // as drawn: on two lines, or cut to the room left
+        QPointF origin;
+        QRectF box;
+        qreal angle = 0;
+        QLineF leader;
+        Qt::Alignment align = Qt::AlignCenter;
+        QRectF bounds() const;
     };
 
     bool isValidSeries(int series) const { return series >= 0 && series < MaxSeries; }
+    bool isEmpty(const Point& point) const;
+    std::optional<double> valueAt(const Series& series, const QString& label) const;
     bool hasOwnColors() const;
     QStringList categories() const;
     std::vector<DrawnSet> barSets(const QStringList& labels) const;
@@ -137,18 +200,31 @@ private:
     void rebuild();
     void buildBars();
     void buildPie();
-    QAbstractAxis* createValueAxis(const std::vector<DrawnSet>& sets) const;
+    QAbstractAxis* createValueAxis() const;
     QAbstractAxis* createCategoryAxis(const QStringList& labels) const;
+    void setValueRange(QValueAxis* axis, double low, double high) const;
+    void fitMarksToSize();
+    void fitMarks();
+    void layOutPie();
     QBrush barBrush(const QColor& color) const;
     double drawnValue(double value) const;
-    std::vector<std::pair<double, double>> markPlaces() const;
-    void drawMarks(QPainter* painter);
+    QString markText(const QString& label, double value) const;
+    std::vector<MarkPlace> markPlaces() const;
+    std::vector<Placed> placedBarMarks() const;
+    static QString pieMarkText(const QPieSlice& slice);
+    QSizeF markSize(const QString& text) const;
+    double markReach(const QString& text) const;
+    void drawMark(QPainter* painter, const Placed& mark) const;
 
     Kind m_kind = Kind::VerticalBar;
     Style m_style;
     Series m_series[MaxSeries];
     QAbstractBarSeries* m_bars = nullptr; // the bars drawn, for the marks
+    QPieSeries* m_pie = nullptr;
     std::vector<DrawnSet> m_drawnSets;
+    QStringList m_categories;
+    std::pair<double, double> m_dataRange{0, 1}; // the values and the headroom
+    std::vector<Placed> m_pieMarks;
     bool m_stale = false;
     bool m_rebuildQueued = false;
     int m_rebuilds = 0;

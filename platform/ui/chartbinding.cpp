@@ -31,7 +31,8 @@ QColor ChartListBinding::paletteColor(int index)
     return colors[std::size_t(index < 0 ? 0 : index) % colors.size()];
 }
 
-// A closed list, or one without the fields, shows an empty series.
+// A closed list, or one without the fields, shows an empty series; an empty figure
+// (a new row before the balances are computed) draws nothing.
 void ChartListBinding::reload()
 {
     m_chart.clear(m_series);
@@ -41,8 +42,10 @@ void ChartListBinding::reload()
     const int value = m_records->columnIndex(m_fields.value);
     if (label < 0 || value < 0)
         return;
-    for (int row = 0; row < m_records->rowCount(); ++row)
+    for (int row = 0; row < m_records->rowCount(); ++row) {
+        const Value figure = m_records->value(row, value);
         m_chart.addPoint(m_records->value(row, label).toText(),
-                         m_records->value(row, value).toDouble(), m_series,
-                         m_ownColors ? paletteColor(row) : QColor());
+                         figure.isNull() ? std::nullopt : std::optional(figure.toDouble()),
+                         m_series, m_ownColors ? paletteColor(row) : QColor());
+    }
 }

@@ -81,6 +81,7 @@ TEST_F(AccountTransfer, ListsTransfersWithAccountNamesAndChartsTheTotalsOutAndIn
     EXPECT_EQ(slices(page->DBChart1), (Slices{{u"现金"_s, 50}, {u"银行卡"_s, 700}}));
     EXPECT_EQ(slices(page->DBChart2), (Slices{{u"信用卡"_s, 550}, {u"现金"_s, 200}}));
     EXPECT_EQ(page->DBChart1->kind(), Chart::Kind::Pie);
+    EXPECT_EQ(page->DBChart2->markTexts(), (QStringList{u"信用卡 550"_s, u"现金 200"_s}));
     EXPECT_EQ(page->Label1->text(), u"信用卡还款、银行卡取现金等，可以使用该功能。"_s);
 }
 

@@ -172,7 +172,14 @@ TEST_F(CategoryEditorTest, TheChartShowsTheTenLargestCategoryTotalsInSkyBlue)
     EXPECT_EQ(editor.DBChart1->kind(), Chart::Kind::HorizontalBar);
     EXPECT_EQ(editor.DBChart1->isSeriesVisible(0), true);
     EXPECT_FALSE(editor.DBChart1->style().legend);
-    EXPECT_TRUE(editor.DBChart1->style().marks);
+    const QStringList marks = editor.DBChart1->markTexts();
+    ASSERT_EQ(marks.size(), 10);
+    EXPECT_EQ(marks[0], u"类1 1,010"_s) << "marks name their category";
+    EXPECT_FALSE(editor.DBChart1->style().categoryAxis) << "no left axis";
+    editor.DBChart1->flush();
+    const QRectF plot = editor.DBChart1->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const Chart::Mark& mark : editor.DBChart1->marks())
+        EXPECT_TRUE(plot.contains(mark.rect)) << mark.text.toStdString();
 }
 
 TEST_F(CategoryEditorTest, ANewMinorGetsItsQuickCodeAndParentAndSavingStoresThem)

@@ -27,6 +27,15 @@ QStringList pairs(const Chart* chart)
     return out;
 }
 
+// The bars drawn as "label/series=value".
+QStringList bars(Chart* chart)
+{
+    QStringList out;
+    for (const Chart::Bar& bar : chart->bars())
+        out << u"%1/%2=%3"_s.arg(bar.label).arg(bar.series).arg(bar.value, 0, 'f', 0);
+    return out;
+}
+
 // Today is 2024-03-15. Members 1 (管理员) and 2 (小明), account 1 (现金).
 class DebtReport : public ProgramTest
 {
@@ -176,6 +185,19 @@ TEST_F(DebtReport, AMemberWhoOnlyLentHasNoBorrowedAmount)
     EXPECT_EQ(valueOf(lent, u"小明"_s), 40.0);
     EXPECT_EQ(valueOf(borrowed, u"管理员"_s), 15.0);
     EXPECT_EQ(valueOf(lent, u"管理员"_s), 0.0);
+    EXPECT_EQ(bars(report.DBChart1), QStringList({u"管理员/0=15"_s, u"小明/1=40"_s}))
+        << "no bar for the side without debts";
+    EXPECT_EQ(report.DBChart1->markTexts(), QStringList({u"15"_s, u"40"_s}));
+}
+
+// Settled debts add 0 to their side, which is no amount either.
+TEST_F(DebtReport, ASettledSideHasNoBarAndNoMark)
+{
+    addDebt(u"s_jie_r"_s, u"2024-03-02"_s, 2, 30, 30, u"老王"_s);
+    addDebt(u"s_jie_c"_s, u"2024-03-02"_s, 2, 1250000, 0, u"同学"_s);
+    Tzqbb& report = open();
+    EXPECT_EQ(bars(report.DBChart1), QStringList({u"小明/1=1250000"_s}));
+    EXPECT_EQ(report.DBChart1->markTexts(), QStringList({u"1,250,000"_s}));
 }
 
 TEST_F(DebtReport, OpeningTwiceGivesTheSameChartAndScratchRows)

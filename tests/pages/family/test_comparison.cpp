@@ -62,6 +62,23 @@ TEST_F(Comparison, OpensOnThisMonthForEveryMember)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+// An empty amount is no bar and no mark: a month of expenses only shows its expense alone.
+TEST_F(Comparison, AMonthWithoutIncomeHasNoIncomeBar)
+{
+    addExpense(Mother, u"2024-02-10"_s, u"239772.2"_s);
+    addIncome(XiaoWang, u"2024-03-01"_s, u"302049.84"_s);
+    addExpense(XiaoWang, u"2024-03-02"_s, u"0"_s);
+    Tdcbb& comparison = open();
+    refresh(QDate(2024, 2, 1), QDate(2024, 3, 15));
+    QStringList bars;
+    for (const Chart::Bar& bar : comparison.DBChart1->bars())
+        bars << u"%1/%2"_s.arg(bar.label).arg(bar.series);
+    EXPECT_EQ(bars, QStringList({u"2024-03/0"_s, u"2024-02/1"_s, u"2024-03/1"_s}));
+    EXPECT_EQ(comparison.DBChart1->markTexts(),
+              QStringList({u"302,049.84"_s, u"239,772.2"_s, u"0"_s}))
+        << "a month's expense of 0 is an amount";
+}
+
 // Months across a year end come in calendar order, each counting only the days in range.
 TEST_F(Comparison, ARangeOverAYearEndGivesItsMonthsInOrder)
 {

@@ -85,6 +85,8 @@ TEST_F(Members, OpensWithTheMembersAndTheirLastYear)
     EXPECT_TRUE(members.DBGridEh1->isColumnHidden(0));
     // A member with only expenses has no income; one without records is not there.
     EXPECT_EQ(summary(), QStringList({u"小王 1500.5/20"_s, motherName() + u" 0/35.25"_s}));
+    EXPECT_EQ(members.DBChart1->markTexts(), QStringList({u"1,500.5"_s, u"20"_s, u"35.25"_s}))
+        << "the empty income draws no mark; figures grouped as every chart writes them";
     EXPECT_EQ(members.summaryDays(), 360);
     EXPECT_EQ(members.Label2->text(), u"最近一年"_s);
     EXPECT_EQ(members.Label3->text(), u"最近六个月"_s);

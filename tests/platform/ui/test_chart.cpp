@@ -4,6 +4,7 @@
 
 #include "db/dberror.h"
 #include "ui/chart.h"
+#include "ui/chartgeometry.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -201,10 +202,9 @@ TEST(ChartWidget, APieShowsTheFirstSeriesAsSlices)
     auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().front());
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->label(), u"餐饮 600"_s) << "marked with label and value";
     EXPECT_EQ(pie->slices()[0]->value(), 600.0);
-    EXPECT_EQ(pie->slices()[1]->label(), u"交通 200"_s);
-    EXPECT_TRUE(pie->slices()[0]->isLabelVisible());
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"餐饮 600"_s, u"交通 200"_s}))
+        << "marked with label and value";
 }
 
 TEST(ChartWidget, MarksLegendTitleAndLogarithmicAxis)
@@ -288,7 +288,7 @@ TEST(ChartWidget, FlatEmptyNegativeAndLogarithmicDataDrawWithoutWarnings)
          Chart::Kind::HorizontalBar,
          false,
          {-172.86, 614856.96},
-         {u"-172.86"_s, u"614856.96"_s}},
+         {u"-172.86"_s, u"614,856.96"_s}},
         {"a figure that is not a number",
          Chart::Kind::VerticalBar,
          false,
@@ -431,7 +431,7 @@ TEST(ChartWidget, TheStyleShapesBarsAxesAndMarks)
     EXPECT_EQ(values->labelsAngle(), 270);
     EXPECT_EQ(values->labelFormat(), u"%.10g"_s);
     EXPECT_GE(values->max(), 1500000.0) << "half the range again above the tallest bar";
-    EXPECT_EQ(chart.markTexts(), (QStringList{u"1000000"_s, u"250"_s}));
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"1,000,000"_s, u"250"_s}));
 
     // The marks are painted: the same chart without them looks different.
     showAndPaint(chart);
@@ -459,7 +459,7 @@ TEST(ChartWidget, PointsOfTheirOwnColourKeepTheirPlacesAndValues)
     EXPECT_EQ(drawn.values[1], (std::vector<double>{0, 800, 0}));
     EXPECT_NE(qobject_cast<QStackedBarSeries*>(chart.chart()->series().front()), nullptr)
         << "stacked, so each bar stands in the middle of its category";
-    EXPECT_EQ(chart.markTexts(), (QStringList{u"5000"_s, u"800"_s, u"12"_s}))
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"5,000"_s, u"800"_s, u"12"_s}))
         << "one mark per bar, none for the empty places of the other colour";
 
     // Beside a second series the series' own colours tell them apart.
@@ -482,3 +482,250 @@ TEST(ChartWidget, ARaisedBarHasADarkerSide)
 }
 
 } // namespace
+
+namespace {
+
+// Every mark inside the plot, none over another.
+void expectMarksInsidePlot(Chart& chart, const QRectF& area)
+{
+    const std::vector<Chart::Mark> marks = chart.marks();
+    const QRectF room = area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(marks[i].text.toStdString());
+        EXPECT_TRUE(room.contains(marks[i].rect))
+            << "mark at " << marks[i].rect.x() << "," << marks[i].rect.y() << " "
+            << marks[i].rect.width() << "x" << marks[i].rect.height();
+        for (std::size_t j = i + 1; j < marks.size(); ++j)
+            EXPECT_FALSE(marks[i].rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(marks[j].rect))
+                << "over " << marks[j].text.toStdString();
+    }
+}
+
+// Every bar's mark beyond the bar's end, not over the bar: the value axis left it room.
+void expectMarksBeyondBars(Chart& chart)
+{
+    const bool vertical = chart.kind() == Chart::Kind::VerticalBar;
+    auto* axis = qobject_cast<QValueAxis*>(
+        chart.chart()->axes(vertical ? Qt::Vertical : Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QRectF plot = chart.plotArea();
+    const std::vector<Chart::Mark> marks = chart.marks();
+    const std::vector<Chart::Bar> bars = chart.bars();
+    ASSERT_EQ(marks.size(), bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double share = (bars[i].value - axis->min()) / (axis->max() - axis->min());
+        const QRectF& mark = marks[i].rect;
+        SCOPED_TRACE(marks[i].text.toStdString());
+        if (vertical) {
+            const double end = plot.bottom() - share * plot.height();
+            EXPECT_TRUE(bars[i].value < 0 ? mark.top() >= end - 0.5 : mark.bottom() <= end + 0.5);
+        } else {
+            const double end = plot.left() + share * plot.width();
+            EXPECT_TRUE(bars[i].value < 0 ? mark.right() <= end + 0.5 : mark.left() >= end - 0.5);
+        }
+    }
+}
+
+} // namespace
+
+TEST(ChartWidget, AnEmptyFigureDrawsNoBarAndNoMark)
+{
+    Chart chart;
+    chart.setStyle({.marks = true});
+    chart.addPoint(u"小明"_s, std::nullopt, 0);
+    chart.addPoint(u"小明"_s, 40.0, 1);
+    chart.addPoint(u"爸爸"_s, 15.0, 0);
+    chart.addPoint(u"爸爸"_s, 0.0, 1);
+    const auto bars = [&chart] {
+        QStringList out;
+        for (const Chart::Bar& bar : chart.bars())
+            out << u"%1/%2=%3"_s.arg(bar.label).arg(bar.series).arg(bar.value);
+        return out;
+    };
+    EXPECT_EQ(bars(), (QStringList{u"爸爸/0=15"_s, u"小明/1=40"_s, u"爸爸/1=0"_s}));
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"15"_s, u"40"_s, u"0"_s}))
+        << "a zero is a figure, an empty one is not";
+    EXPECT_EQ(drawnBars(chart).categories, (QStringList{u"小明"_s, u"爸爸"_s}))
+        << "the empty figure's name keeps its place";
+
+    Chart::Style zeroIsEmpty = chart.style();
+    zeroIsEmpty.zeroIsEmpty = true;
+    chart.setStyle(zeroIsEmpty);
+    EXPECT_EQ(bars(), (QStringList{u"爸爸/0=15"_s, u"小明/1=40"_s}));
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"15"_s, u"40"_s}));
+}
+
+TEST_F(Charts, ANullFromTheDatabaseIsAnEmptyFigure)
+{
+    Query months(db.connection());
+    months.setSql(u"select format(s_date,'mm-dd') as rq, sum(iif(s_jine>10, s_jine, null)) as je "
+                  u"from s_zhichu group by s_date order by s_date"_s);
+    months.open();
+    Chart chart;
+    chart.setStyle({.marks = true});
+    chart.loadFromQuery(months, u"rq"_s, u"je"_s);
+    ASSERT_EQ(chart.points().size(), 3u);
+    EXPECT_TRUE(chart.points()[0].empty);
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"12.5"_s})) << "only 03-14 has a figure over 10";
+}
+
+TEST(ChartWidget, MarkNumbersAreGroupedByThousands)
+{
+    const std::pair<double, const char*> cases[] = {
+        {302049.84, "302,049.84"},
+        {239772.2, "239,772.2"},
+        {-1234567.5, "-1,234,567.5"},
+        {1000000, "1,000,000"},
+        {999.9999, "1,000"},
+        {12.34567, "12.346"},
+        {-0.0001, "0"},
+        {0, "0"},
+        {-25.5, "-25.5"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(ChartGeometry::markNumber(value), QString::fromUtf8(text)) << value;
+}
+
+// Large values and small steps alike read as plain digits on the value axis.
+TEST(ChartWidget, ValueAxesWritePlainNumbers)
+{
+    const std::vector<double> cases[] = {
+        {1000000, 1500000}, {196882.32, 37600}, {2.5, 0.3}, {12000000000.0}, {-3500000, 100}};
+    for (const std::vector<double>& values : cases) {
+        for (const Chart::Kind kind : {Chart::Kind::VerticalBar, Chart::Kind::HorizontalBar}) {
+            Chart chart;
+            chart.setKind(kind);
+            chart.setStyle({.marks = true});
+            for (double v : values)
+                chart.addPoint(QString::number(v), v);
+            chart.resize(260, 425);
+            chart.flush();
+            const Qt::Orientation along =
+                kind == Chart::Kind::VerticalBar ? Qt::Vertical : Qt::Horizontal;
+            auto* axis = qobject_cast<QValueAxis*>(chart.chart()->axes(along).value(0));
+            ASSERT_NE(axis, nullptr);
+            const QString format = axis->labelFormat();
+            const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+            for (int tick = 0; tick < axis->tickCount(); ++tick) {
+                const double at = axis->min() + tick * step;
+                const QString label = QString::asprintf(format.toLatin1().constData(), at);
+                EXPECT_FALSE(label.contains(u'e')) << label.toStdString();
+                EXPECT_NEAR(label.toDouble(), at, step / 1000) << label.toStdString();
+            }
+        }
+    }
+}
+
+// The marks never leave the plot, whatever the values, the turn of the marks or the
+// names they carry.
+TEST(ChartWidget, MarksStayInsideThePlot)
+{
+    struct Case
+    {
+        const char* what;
+        Chart::Kind kind;
+        Chart::Style style;
+        QSize size;
+        std::vector<std::pair<QString, double>> first;
+        std::vector<std::pair<QString, double>> second;
+    };
+    const Chart::Style upright{.marks = true,
+                               .markPixelSize = 9,
+                               .markAngle = -90,
+                               .categoryPixelSize = 10,
+                               .categoryAngle = -90,
+                               .valuePixelSize = 9,
+                               .margin = 2};
+    const Chart::Style named{.marks = true,
+                             .markLabels = true,
+                             .markPixelSize = 10,
+                             .valuePixelSize = 9,
+                             .valueAngle = -90,
+                             .categoryAxis = false};
+    const Case cases[] = {
+        {"balances on end",
+         Chart::Kind::VerticalBar,
+         upright,
+         {259, 194},
+         {{u"工商银行卡"_s, 614856.96}, {u"现金"_s, 1480.3}, {u"招商信用卡"_s, -172860.5}},
+         {}},
+        {"income and expense on end",
+         Chart::Kind::VerticalBar,
+         upright,
+         {259, 225},
+         {{u"工商银行卡"_s, 914856.96}, {u"现金"_s, 21480.3}},
+         {{u"工商银行卡"_s, 602049.84}, {u"现金"_s, 239772.2}}},
+        {"named marks beside horizontal bars",
+         Chart::Kind::HorizontalBar,
+         named,
+         {260, 425},
+         {{u"房贷"_s, 196882.32},
+          {u"学费"_s, 37600},
+          {u"日常生活用品"_s, 27406},
+          {u"晚餐"_s, 9024.82}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chart chart;
+        chart.setKind(c.kind);
+        chart.setStyle(c.style);
+        for (const auto& [label, value] : c.first)
+            chart.addPoint(label, value, 0);
+        for (const auto& [label, value] : c.second)
+            chart.addPoint(label, value, 1);
+        chart.resize(c.size);
+        chart.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chart.marks().size(), c.first.size() + c.second.size());
+        expectMarksInsidePlot(chart, chart.plotArea());
+        expectMarksBeyondBars(chart);
+    }
+}
+
+TEST(ChartWidget, NamedMarksTakeThePlaceOfTheNameAxis)
+{
+    Chart chart;
+    chart.setKind(Chart::Kind::HorizontalBar);
+    chart.setStyle({.marks = true, .markLabels = true, .categoryAxis = false});
+    chart.addPoint(u"房贷"_s, 196882.32);
+    chart.addPoint(u"学费"_s, 37600.0);
+    EXPECT_EQ(chart.markTexts(), (QStringList{u"房贷 196,882.32"_s, u"学费 37,600"_s}));
+    const QList<QAbstractAxis*> names = chart.chart()->axes(Qt::Vertical);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_FALSE(names.front()->isVisible()) << "no axis of names beside the bars";
+}
+
+// Long account names in a small pie: every slice says its name and amount in full, on
+// the chart, none over another.
+TEST(ChartWidget, EverySliceShowsItsLabelAndValueInsideTheChart)
+{
+    const std::vector<std::pair<QString, double>> cases[] = {
+        {{u"工商银行卡"_s, 263199.35}},
+        {{u"交通银行卡"_s, 44000},
+         {u"微信钱包"_s, 2300},
+         {u"招商信用卡"_s, 60599.35},
+         {u"支付宝"_s, 80700},
+         {u"现金"_s, 12.5}},
+        {{u"现金"_s, 100}, {u"工商银行卡"_s, 1}, {u"招商信用卡"_s, 1}, {u"交通银行卡"_s, 1}},
+    };
+    for (const auto& slices : cases) {
+        Chart chart;
+        chart.setKind(Chart::Kind::Pie);
+        chart.setStyle({.marks = true, .markPixelSize = 10, .margin = 2});
+        chart.setTitle(u"账户流入分布图"_s);
+        for (const auto& [label, value] : slices)
+            chart.addPoint(label, value);
+        chart.resize(260, 209);
+        chart.show();
+        QCoreApplication::processEvents();
+        const std::vector<Chart::Mark> marks = chart.marks();
+        ASSERT_EQ(marks.size(), slices.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i].text,
+                      slices[i].first + u' ' + ChartGeometry::markNumber(slices[i].second));
+            EXPECT_EQ(QString(marks[i].shown).replace(u'\n', u' '), marks[i].text) << "shown whole";
+        }
+        expectMarksInsidePlot(chart, QRectF(chart.rect()));
+    }
+}

@@ -49,6 +49,8 @@ TEST_F(ChartBindings, ASeriesShowsTheListAndFollowsEveryUnsavedChange)
     accounts.setValue(added, u"z_name"_s, u"信用卡"_s);
     accounts.remove(1);
     EXPECT_EQ(pointsOf(chart, 1), (Points{{u"现金"_s, 20}, {u"信用卡"_s, 0}}));
+    const bool noBalance = accounts.value(1, accounts.columnIndex(u"z_yue"_s)).isNull();
+    EXPECT_EQ(chart.points(1)[1].empty, noBalance) << "a new row without a balance draws no bar";
 
     accounts.cancelBatch();
     EXPECT_EQ(pointsOf(chart, 1), (Points{{u"现金"_s, 12.5}, {u"银行卡"_s, 300}}));
