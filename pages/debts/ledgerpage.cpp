@@ -301,7 +301,8 @@ void LedgerPage::Button3Click()
 // A refused write reaches the standard error box; nothing is recomputed or reloaded.
 void LedgerPage::saveDebts()
 {
-    DBGridEh1->commitPendingEdit();
+    if (!DBGridEh1->commitPendingEdit())
+        return;
     m_debts.applyBatch();
     recomputeRemainingAmounts();
     reloadDebts();
@@ -337,6 +338,9 @@ void LedgerPage::linkRepayment(int row)
 // saved last in either case, which recomputes every remaining amount.
 void LedgerPage::Button6Click()
 {
+    // Text a repayment cell refused stays in its editor and nothing is written.
+    if (!DBGridEh2->commitPendingEdit())
+        return;
     bool written = true;
     if (m_kind.repaymentFailureShown)
         writeRepayments();
@@ -356,7 +360,6 @@ void LedgerPage::Button6Click()
 
 void LedgerPage::writeRepayments()
 {
-    DBGridEh2->commitPendingEdit();
     m_repayments.applyBatch();
 }
 

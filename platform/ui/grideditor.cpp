@@ -42,7 +42,9 @@ bool GridEditor::removeCurrent()
 
 bool GridEditor::save()
 {
-    m_grid.commitPendingEdit();
+    // Text the cell refused stays in its editor: nothing is written, nothing said saved.
+    if (!m_grid.commitPendingEdit())
+        return false;
     if (!m_policy.saveQuestion.isEmpty() &&
         !UiServices::instance().confirm(&m_grid, m_policy.saveQuestion)) {
         if (m_policy.cancelDiscards)
