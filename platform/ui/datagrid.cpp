@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int RowHeight = 22;
 constexpr int TextMargin = 3;
+// A line edit's margins each side of its text and the cursor's room.
+constexpr int EditFieldMargins = 2 * 2 + 2;
 const QColor FooterColor(255, 255, 0);
 
 // Edits a cell with the editor its kind needs and paints the current row.
@@ -90,16 +93,29 @@ public:
     }
 
     // A narrow date column still shows the whole day while it is edited: the editor
-    // takes the width its text and drop-down button need.
+    // grows until its text field, beside the drop-down button, holds the day.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override
     {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-        if (qobject_cast<QDateEdit*>(editor)) {
-            QRect area = editor->geometry();
-            area.setWidth(std::max(area.width(), editor->sizeHint().width()));
-            editor->setGeometry(area);
-        }
+        auto* dateEdit = qobject_cast<QDateEdit*>(editor);
+        if (!dateEdit)
+            return;
+        QRect area = editor->geometry();
+        // The field as the picker lays it out beside its drop-down button.
+        QStyleOptionComboBox combo;
+        combo.initFrom(dateEdit);
+        combo.rect = QRect(QPoint(), area.size());
+        combo.editable = true;
+        combo.subControls = QStyle::SC_ComboBoxEditField;
+        const int field = dateEdit->style()
+                              ->subControlRect(QStyle::CC_ComboBox, &combo,
+                                               QStyle::SC_ComboBoxEditField, dateEdit)
+                              .width();
+        const QString widestDay = QDate(2000, 12, 28).toString(dateEdit->displayFormat());
+        const int needed = dateEdit->fontMetrics().horizontalAdvance(widestDay) + EditFieldMargins;
+        area.setWidth(area.width() + std::max(0, needed - field));
+        editor->setGeometry(area);
     }
 
 protected:

@@ -754,8 +754,11 @@ TEST_F(Grids, ANarrowDateColumnsEditorShowsTheWholeDay)
     showGrid(DataGrid::Mode::Editable, columns);
     auto* editor = qobject_cast<QDateEdit*>(openEditor(0, Day));
     ASSERT_NE(editor, nullptr);
-    EXPECT_GE(editor->width(), editor->sizeHint().width());
-    EXPECT_GE(editor->width(), 72 - 1);
+    QCoreApplication::processEvents();
+    const auto* field = editor->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), u"2024-03-15"_s);
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 4);
 }
 
 // The calendar that drops down from a date cell is Chinese whatever the desktop speaks.
