@@ -273,8 +273,20 @@ DataGrid::DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mod
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
-    // New figures may be wider than their columns.
-    const auto fitAmounts = [this] { makeRoomForAmounts(); };
+    // New figures may be wider than their columns. Once per turn: a page that rewrites a
+    // column row by row would otherwise measure the whole list for every row.
+    const auto fitAmounts = [this] {
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                makeRoomForAmounts();
+            },
+            Qt::QueuedConnection);
+    };
     connect(m_model, &QAbstractItemModel::dataChanged, this, fitAmounts);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, fitAmounts);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, fitAmounts);

@@ -128,6 +128,7 @@ private:
     QPersistentModelIndex m_editingIndex;
     QPointer<QWidget> m_refusedEditor;
     bool m_refusalQueued = false;
+    bool m_fitQueued = false;
     bool m_showingRefusal = false;
 };
 

@@ -725,11 +725,19 @@ TEST_F(Grids, MoneyColumnsTakeTheRoomTheLayoutLeaves)
         columns[Amount].width = 50;
         columns[Day].width = c.dayWidth;
         showGrid(DataGrid::Mode::ReadOnly, columns);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle(); // the window's last resize is over
         EXPECT_GT(grid->columnWidth(Amount), 50);
         EXPECT_EQ(grid->cellToolTip(1, Amount), QString()) << "shown whole";
         EXPECT_EQ(grid->footerToolTip(Amount), QString());
         EXPECT_EQ(grid->cellToolTip(0, Day), QString()) << "the day still fits";
         EXPECT_EQ(grid->columnWidth(Note), c.noteWidth);
+
+        records.setValue(0, u"s_jine"_s, Money::fromInt(98765432100)); // typed in
+        settle();
+        EXPECT_EQ(grid->cellToolTip(0, Amount), QString()) << "an edited figure too";
+        EXPECT_EQ(grid->cellToolTip(0, Day), QString());
+        records.cancelBatch();
     }
 }
 
