@@ -307,7 +307,8 @@ void LedgerPage::Button3Click()
 // A refused write reaches the standard error box; nothing is recomputed or reloaded.
 void LedgerPage::saveDebts()
 {
-    DBGridEh1->commitPendingEdit();
+    if (!DBGridEh1->commitPendingEdit())
+        return;
     m_debts.applyBatch();
     recomputeRemainingAmounts();
     reloadDebts();
@@ -343,7 +344,9 @@ void LedgerPage::linkRepayment(int row)
 // debt typed above and not yet saved: they wait until the debts are saved.
 bool LedgerPage::debtEditsSaved()
 {
-    DBGridEh1->commitPendingEdit();
+    // A refused amount in a debt cell has had its box already; it waits to be put right.
+    if (!DBGridEh1->commitPendingEdit())
+        return false;
     if (!m_debts.hasPendingChanges())
         return true;
     UiServices::instance().error(this, SaveDebtsFirstText);
@@ -355,7 +358,8 @@ bool LedgerPage::debtEditsSaved()
 // remaining amount and reloads the list and the charts.
 void LedgerPage::Button6Click()
 {
-    if (!debtEditsSaved())
+    // Text a repayment cell refused stays in its editor and nothing is written.
+    if (!DBGridEh2->commitPendingEdit() || !debtEditsSaved())
         return;
     writeRepayments();
     recomputeSelectedDebt();
@@ -364,7 +368,6 @@ void LedgerPage::Button6Click()
 
 void LedgerPage::writeRepayments()
 {
-    DBGridEh2->commitPendingEdit();
     m_repayments.applyBatch();
 }
 

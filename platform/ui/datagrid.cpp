@@ -1,19 +1,28 @@
 #include "datagrid.h"
 
 #include "core/clock.h"
+#include "datepicker.h"
+#include "uiservices.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int RowHeight = 22;
 constexpr int TextMargin = 3;
+// A line edit's margins each side of its text and the cursor's room.
+constexpr int EditFieldMargins = 2 * 2 + 2;
 const QColor FooterColor(255, 255, 0);
 
 // Edits a cell with the editor its kind needs and paints the current row.
@@ -70,6 +79,45 @@ public:
         }
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString whole = m_grid->cellToolTip(index.row(), index.column());
+            if (!whole.isEmpty()) {
+                QToolTip::showText(event->globalPos(), whole, view, option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    // A narrow date column still shows the whole day while it is edited: the editor
+    // grows until its text field, beside the drop-down button, holds the day.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        auto* dateEdit = qobject_cast<QDateEdit*>(editor);
+        if (!dateEdit)
+            return;
+        QRect area = editor->geometry();
+        // The field as the picker lays it out beside its drop-down button.
+        QStyleOptionComboBox combo;
+        combo.initFrom(dateEdit);
+        combo.rect = QRect(QPoint(), area.size());
+        combo.editable = true;
+        combo.subControls = QStyle::SC_ComboBoxEditField;
+        const int field = dateEdit->style()
+                              ->subControlRect(QStyle::CC_ComboBox, &combo,
+                                               QStyle::SC_ComboBoxEditField, dateEdit)
+                              .width();
+        const QString widestDay = QDate(2000, 12, 28).toString(dateEdit->displayFormat());
+        const int needed = dateEdit->fontMetrics().horizontalAdvance(widestDay) + EditFieldMargins;
+        area.setWidth(area.width() + std::max(0, needed - field));
+        editor->setGeometry(area);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -102,9 +150,7 @@ private:
 
     static QWidget* createDateEditor(QWidget* parent)
     {
-        auto* editor = new QDateEdit(parent);
-        editor->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        editor->setCalendarPopup(true);
+        QDateEdit* editor = newDatePicker(parent);
         editor->setFrame(false);
         return editor;
     }
@@ -180,8 +226,23 @@ protected:
             painter.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
             painter.setPen(Qt::black);
             painter.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0),
-                             int(model->alignment(column)), model->footerText(column));
+                             int(model->alignment(column)),
+                             m_grid->fittedText(model->footerText(column), column));
         }
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int column = m_grid->horizontalHeader()->logicalIndexAt(help->pos().x());
+        const QString whole = column < 0 ? QString() : m_grid->footerToolTip(column);
+        if (whole.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), whole, this);
+        return true;
     }
 
 private:
@@ -212,6 +273,23 @@ DataGrid::DataGrid(RecordSet& records, std::vector<GridColumn> columns, Mode mod
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    // New figures may be wider than their columns. Once per turn: a page that rewrites a
+    // column row by row would otherwise measure the whole list for every row.
+    const auto fitAmounts = [this] {
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitQueued = false;
+                makeRoomForAmounts();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, fitAmounts);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, fitAmounts);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, fitAmounts);
     // Whoever opened, wrote or cancelled the rows, the grid shows them as they are now.
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::showReloadedRows);
     connect(this, &QAbstractItemView::clicked, this,
@@ -293,10 +371,11 @@ void DataGrid::applyColumnWidths()
         setColumnHidden(c, m_model->column(c).hidden);
     if (m_fitColumns) {
         fitColumns();
-        return;
+    } else {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            setColumnWidth(c, m_model->column(c).width);
     }
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        setColumnWidth(c, m_model->column(c).width);
+    makeRoomForAmounts();
 }
 
 void DataGrid::fitColumnsToWidth()
@@ -332,8 +411,94 @@ void DataGrid::fitColumns()
 void DataGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    if (m_fitColumns)
-        fitColumns();
+    // The room the layout leaves is known only now.
+    applyColumnWidths();
+}
+
+// Cells keep a margin each side and the grid line on their right.
+int DataGrid::textRoom(int column) const
+{
+    const int styleMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return columnWidth(column) - 1 - 2 * std::max(TextMargin, styleMargin);
+}
+
+QString DataGrid::fittedText(const QString& text, int column) const
+{
+    return fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, textRoom(column)));
+}
+
+QString DataGrid::cellToolTip(int row, int column) const
+{
+    const QString text = cellText(row, column);
+    return fittedText(text, column) == text ? QString() : text;
+}
+
+QString DataGrid::footerToolTip(int column) const
+{
+    const QString text = footerText(column);
+    return fittedText(text, column) == text ? QString() : text;
+}
+
+// The width a column needs to show its widest figure, its footer and its title whole.
+int DataGrid::neededWidth(int column) const
+{
+    const int text = std::max(fontMetrics().horizontalAdvance(m_model->widestText(column)),
+                              fontMetrics().horizontalAdvance(footerText(column)));
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(
+        m_model->headerData(column, Qt::Horizontal).toString());
+    return std::max(columnWidth(column) - textRoom(column) + text, title + 2 * TextMargin + 1);
+}
+
+// The width the columns can have without a horizontal scroll bar.
+int DataGrid::availableWidth() const
+{
+    const QSize room = maximumViewportSize();
+    const bool rowsFit = verticalHeader()->length() <= room.height();
+    return room.width() -
+           (rowsFit ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+}
+
+// A money column too narrow for its figures takes the room the layout leaves: the free
+// width right of the columns, then what number and date columns have beyond their own
+// needs. Text columns keep their widths; whatever still does not fit is shown cut with
+// "…" and whole in its tooltip.
+void DataGrid::makeRoomForAmounts()
+{
+    const int count = m_model->columnCount();
+    std::vector<int> shortOf(count, 0);
+    std::vector<int> spareIn(count, 0);
+    int used = 0;
+    for (int c = 0; c < count; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        used += columnWidth(c);
+        const ColumnKind kind = m_model->column(c).kind;
+        if (kind == ColumnKind::Text || kind == ColumnKind::Lookup ||
+            (m_model->hasRowNumbers() && c == 0))
+            continue;
+        const int need = neededWidth(c) - columnWidth(c);
+        if (need > 0 && kind == ColumnKind::Money)
+            shortOf[c] = need;
+        else if (need < 0)
+            spareIn[c] = -need;
+    }
+    int free = std::max(0, availableWidth() - used);
+    for (int c = 0; c < count; ++c) {
+        int wanted = shortOf[c];
+        if (wanted == 0)
+            continue;
+        int gained = std::min(wanted, free);
+        free -= gained;
+        for (int donor = 0; donor < count && gained < wanted; ++donor) {
+            const int taken = std::min(wanted - gained, spareIn[donor]);
+            if (taken == 0)
+                continue;
+            spareIn[donor] -= taken;
+            setColumnWidth(donor, columnWidth(donor) - taken);
+            gained += taken;
+        }
+        setColumnWidth(c, columnWidth(c) + gained);
+    }
 }
 
 int DataGrid::firstEditableColumn() const
@@ -375,7 +540,8 @@ void DataGrid::setCurrentRow(int row)
 
 int DataGrid::appendRow()
 {
-    commitPendingEdit();
+    if (!commitPendingEdit())
+        return -1;
     const int row = m_model->appendRecord();
     const QModelIndex index = m_model->index(row, firstEditableColumn());
     setCurrentIndex(index);
@@ -387,7 +553,11 @@ void DataGrid::removeRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    commitPendingEdit();
+    // A refused text in the row that goes needs no putting right.
+    if (m_refusedEditor && m_editingIndex.row() == row)
+        closeEditor(m_refusedEditor, QAbstractItemDelegate::RevertModelCache);
+    if (!commitPendingEdit())
+        return;
     // While rows go, the view moves its current index by the numbers before the
     // removal; the RecordSet follows once the row is gone.
     m_removingRow = true;
@@ -399,14 +569,92 @@ void DataGrid::removeRow(int row)
     emit currentRowChanged(records().currentRow());
 }
 
-void DataGrid::commitPendingEdit()
+bool DataGrid::commitPendingEdit()
 {
     if (state() != EditingState)
-        return;
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    QWidget* editor =
+        indexWidget(m_editingIndex.isValid() ? QModelIndex(m_editingIndex) : currentIndex());
+    if (!editor)
+        return true;
+    if (!refusalOf(editor).isEmpty()) {
+        m_refusedEditor = editor;
+        refuseEdit();
+        return false;
     }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+// While a refused text waits to be put right, no other cell opens an editor.
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (m_refusedEditor)
+        return false;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (state() == EditingState)
+        m_editingIndex = index;
+    return true;
+}
+
+QString DataGrid::refusalOf(QWidget* editor) const
+{
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !m_editingIndex.isValid() || indexWidget(m_editingIndex) != editor)
+        return QString();
+    return m_model->inputRefusal(m_editingIndex.column(), line->text());
+}
+
+void DataGrid::commitData(QWidget* editor)
+{
+    if (!refusalOf(editor).isEmpty()) {
+        m_refusedEditor = editor;
+        return;
+    }
+    m_refusedEditor = nullptr;
+    QTableView::commitData(editor);
+}
+
+// Leaving a cell whose text was refused leaves the editor open; the box comes once the
+// focus change that asked to close it is over (a box inside it would fight it).
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_refusedEditor && hint != QAbstractItemDelegate::RevertModelCache) {
+        if (!m_refusalQueued && !m_showingRefusal) {
+            m_refusalQueued = true;
+            // A commit before the turn comes (a save pressed) shows the box itself.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_refusalQueued)
+                        refuseEdit();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (editor == m_refusedEditor)
+        m_refusedEditor = nullptr; // Escape: the old value stays
+    QTableView::closeEditor(editor, hint);
+}
+
+// The conversion error the program shows, then back into the refused cell with its text.
+void DataGrid::refuseEdit()
+{
+    m_refusalQueued = false;
+    QWidget* editor = m_refusedEditor;
+    const QString refusal = refusalOf(editor);
+    if (!editor || refusal.isEmpty() || m_showingRefusal)
+        return;
+    if (m_editingIndex != currentIndex())
+        setCurrentIndex(m_editingIndex);
+    m_showingRefusal = true;
+    UiServices::instance().errorBox(refusal);
+    m_showingRefusal = false;
+    if (m_refusedEditor == editor)
+        editor->setFocus();
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

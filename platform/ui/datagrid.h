@@ -3,6 +3,8 @@
 #include "recordsetmodel.h"
 
 #include <QColor>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRect>
 #include <QTableView>
 
@@ -56,18 +58,30 @@ public:
     // Rows, values, footer and current row anew. The grid follows its RecordSet by
     // itself (opened, closed, written, cancelled); this is for a repaint forced by hand.
     void refresh();
-    // Appends an empty row to the RecordSet and makes it current; returns its row.
+    // Appends an empty row to the RecordSet and makes it current; returns its row, or
+    // -1 when the cell being edited holds text its column refuses.
     int appendRow();
-    // Deletes a row from the RecordSet's batch.
+    // Deletes a row from the RecordSet's batch (not while another row's text is refused).
     void removeRow(int row);
     int currentRow() const { return records().currentRow(); }
     void setCurrentRow(int row);
     // Whether a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
+    using QTableView::edit;
     // Commits the cell being edited, as leaving the cell would (before a page saves).
-    void commitPendingEdit();
+    // Text the column cannot take is refused there and then: the conversion error box
+    // shows, the editor stays open with the text for the user to put right, and the
+    // result is false so that the page writes nothing.
+    bool commitPendingEdit();
     // Scales the columns so that together they fill the grid's width.
     void fitColumnsToWidth();
+
+    // A cell's or footer cell's whole text where its column is too narrow for it (the
+    // cell shows it cut with "…"), shown as the tooltip over it; empty when it fits.
+    QString cellToolTip(int row, int column) const;
+    QString footerToolTip(int column) const;
+    // `text` as a cell of `column` shows it: whole, or cut with "…" to the column.
+    QString fittedText(const QString& text, int column) const;
 
     // Whether a cell is painted sky blue as part of the current row: every cell of it
     // except the focused cell while the grid has the focus.
@@ -78,6 +92,9 @@ signals:
     void cellClicked(int row, int column);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -93,6 +110,12 @@ private:
     void showReloadedRows();
     void moveRecordsTo(const QModelIndex& current);
     int firstEditableColumn() const;
+    QString refusalOf(QWidget* editor) const;
+    void refuseEdit();
+    int textRoom(int column) const;
+    int neededWidth(int column) const;
+    int availableWidth() const;
+    void makeRoomForAmounts();
 
     RecordSetModel* m_model;
     GridFooter* m_footer;
@@ -101,6 +124,12 @@ private:
     bool m_footerVisible = false;
     bool m_fitColumns = false;
     bool m_removingRow = false;
+    // The cell being edited, and its editor while the text in it is refused.
+    QPersistentModelIndex m_editingIndex;
+    QPointer<QWidget> m_refusedEditor;
+    bool m_refusalQueued = false;
+    bool m_fitQueued = false;
+    bool m_showingRefusal = false;
 };
 
 // A read-only report grid at its place on a page, its columns fitted to its width.

@@ -50,7 +50,9 @@ GridEditor::Removal GridEditor::removeCurrent()
 
 bool GridEditor::save()
 {
-    m_grid.commitPendingEdit();
+    // Text the cell refused stays in its editor: nothing is written, nothing said saved.
+    if (!m_grid.commitPendingEdit())
+        return false;
     if (!m_policy.saveQuestion.isEmpty() &&
         !UiServices::instance().confirm(&m_grid, m_policy.saveQuestion)) {
         if (m_policy.cancelDiscards)

@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "clickarea.h"
+#include "datepicker.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -126,9 +127,7 @@ QLabel* Page::addLabel(const QString& text, const QPoint& at)
 
 QDateEdit* Page::addDatePicker(const QRect& area)
 {
-    auto* picker = new QDateEdit(this);
+    QDateEdit* picker = newDatePicker(this);
     picker->setGeometry(area);
-    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
-    picker->setCalendarPopup(true);
     return picker;
 }

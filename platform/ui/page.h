@@ -84,7 +84,7 @@ public:
     ClickArea* addClickArea(const QRect& area, std::function<void()> handler);
     // A label with its text, sized to it, its top left corner at `at`.
     QLabel* addLabel(const QString& text, const QPoint& at);
-    // A date picker showing yyyy-MM-dd with a calendar drop-down.
+    // A date picker showing yyyy-MM-dd with a Chinese calendar drop-down.
     QDateEdit* addDatePicker(const QRect& area);
 
     // The background picture box.

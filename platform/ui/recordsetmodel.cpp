@@ -1,10 +1,32 @@
 #include "recordsetmodel.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 const QString DefaultDateFormat = QStringLiteral("yyyy-MM-dd");
 const Value NullValue;
+
+// An amount written with thousands separators as the grid shows it: groups of three
+// digits after the first one to three ("1,234.50", "-12,345"); "1,2,3" and "1,23.4"
+// are not numbers anyone writes, so they stay refused.
+QString withoutThousandsSeparators(const QString& text)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral("^[+\\-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(u',') : text;
+}
+
+// An emptied cell is an empty field: every amount of the book may be missing.
+std::optional<Value> parseMoney(const QString& text, Money::Fault* fault)
+{
+    *fault = Money::Fault::None;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Value();
+    const std::optional<Money> money = Money::parse(withoutThousandsSeparators(trimmed), fault);
+    return money ? std::optional<Value>(*money) : std::nullopt;
+}
 
 std::optional<Value> parseInteger(const QString& text)
 {
@@ -209,8 +231,8 @@ std::optional<Value> RecordSetModel::parseInput(int column, const QVariant& inpu
 {
     switch (m_columns[column].kind) {
     case ColumnKind::Money: {
-        const std::optional<Money> money = Money::parse(input.toString());
-        return money ? std::optional<Value>(*money) : std::nullopt;
+        Money::Fault fault;
+        return parseMoney(input.toString(), &fault);
     }
     case ColumnKind::Int:
         return parseInteger(input.toString());
@@ -231,6 +253,29 @@ std::optional<Value> RecordSetModel::parseInput(int column, const QVariant& inpu
         break;
     }
     return Value(input.toString());
+}
+
+QString RecordSetModel::inputRefusal(int column, const QString& text) const
+{
+    switch (m_columns[column].kind) {
+    case ColumnKind::Money: {
+        Money::Fault fault;
+        if (parseMoney(text, &fault))
+            return QString();
+        if (fault == Money::Fault::OutOfRange)
+            return Money::outOfRangeMessage(text.trimmed());
+        return QStringLiteral("'%1' 不是有效的浮点数值。").arg(text);
+    }
+    case ColumnKind::Int:
+        if (parseInteger(text))
+            return QString();
+        return QStringLiteral("'%1' 不是有效的整数值。").arg(text);
+    case ColumnKind::Text:
+    case ColumnKind::Date:
+    case ColumnKind::Lookup:
+        break;
+    }
+    return QString();
 }
 
 bool RecordSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -282,6 +327,40 @@ Money RecordSetModel::columnSum(int column) const
     for (int row = 0; row < rowCount(); ++row)
         sum += cellValue(row, column).toMoney();
     return sum;
+}
+
+QString RecordSetModel::widestText(int column) const
+{
+    const ColumnKind kind = m_columns[column].kind;
+    if (isRowNumberColumn(column) ||
+        (kind != ColumnKind::Money && kind != ColumnKind::Int && kind != ColumnKind::Date))
+        return QString();
+    // Only the extremes are formatted, so long lists cost one pass of comparisons.
+    int largest = -1;
+    int smallest = -1;
+    Value largestValue;
+    Value smallestValue;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Value value = cellValue(row, column);
+        if (value.isNull())
+            continue;
+        if (kind == ColumnKind::Date)
+            return formatValue(column, value);
+        const Money amount = value.toMoney();
+        if (largest < 0 || amount > largestValue.toMoney()) {
+            largest = row;
+            largestValue = value;
+        }
+        if (smallest < 0 || amount < smallestValue.toMoney()) {
+            smallest = row;
+            smallestValue = value;
+        }
+    }
+    if (largest < 0)
+        return QString();
+    const QString high = formatValue(column, largestValue);
+    const QString low = formatValue(column, smallestValue);
+    return low.size() > high.size() ? low : high;
 }
 
 QString RecordSetModel::footerText(int column) const

@@ -54,8 +54,9 @@ struct GridColumn
 
 // A table model over a RecordSet (not owned): one model row per RecordSet row, the
 // columns as described. Edits go into the RecordSet's pending batch; text that is not
-// a value of the column's kind is refused and the old value stays. The model follows
-// every change of the RecordSet, whoever makes it.
+// a value of the column's kind is refused and the old value stays (the grid tells the
+// user why, see inputRefusal). The model follows every change of the RecordSet,
+// whoever makes it.
 class RecordSetModel final : public QAbstractTableModel, private RecordSetObserver
 {
     Q_OBJECT
@@ -85,6 +86,10 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Why text typed into a cell of `column` is not a value of it, as the conversion
+    // error the user is shown ("'abc' 不是有效的浮点数值。"); empty when it is one.
+    // Amounts may carry thousands separators ("1,234.50"); an empty cell is empty.
+    QString inputRefusal(int column, const QString& text) const;
 
     QString displayText(int row, int column) const;
     Qt::Alignment alignment(int column) const;
@@ -92,6 +97,10 @@ public:
     QString footerText(int column) const;
     bool hasFooter() const;
     Money columnSum(int column) const;
+    // The widest text a money, whole-number or date column shows in its rows: the
+    // largest or smallest figure, or a day (digits are all of one width); empty when
+    // the column shows nothing or is of another kind.
+    QString widestText(int column) const;
 
     // Every row and value anew (the model follows the RecordSet by itself).
     void reload();

@@ -161,6 +161,48 @@ TEST_F(AccountManagement, FooterSumsFollowAnEditedOpeningBalanceBeforeSaving)
         << "saving does not recompute";
 }
 
+// An opening balance is saved as the number it plainly is, or refused there and then:
+// never saved as the old amount with "保存成功".
+TEST_F(AccountManagement, OpeningBalancesAreSavedAsTypedOrRefusedBeforeSaving)
+{
+    addBooks();
+    open();
+    DataGrid* grid = page->DBGridEh1;
+    typeIntoCell(grid, 0, Opening, u"1,234.50"_s);
+    auto* editor = qobject_cast<QLineEdit*>(openCellEditor(grid, 1, Opening));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"abc"_s);
+    click(page->Button3); // 保存 with the text still in the cell
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"'abc' 不是有效的浮点数值。"_s});
+    EXPECT_EQ(db.scalar(u"select z_zero from s_zhanghu where id = 1"_s).toMoney(),
+              Money::fromInt(100))
+        << "nothing written";
+    EXPECT_EQ(db.scalar(u"select z_zero from s_zhanghu where id = 2"_s).toMoney(),
+              Money::fromInt(1000));
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(editor->text(), u"abc"_s) << "left to be put right";
+
+    editor->selectAll();
+    QTest::keyClicks(editor, u"12,345"_s);
+    click(page->Button3);
+    EXPECT_EQ(ui.messageTexts().last(), u"保存成功"_s);
+    EXPECT_EQ(db.scalar(u"select z_zero from s_zhanghu where id = 1"_s).toMoney(),
+              Money::fromUnits(12345000));
+    EXPECT_EQ(db.scalar(u"select z_zero from s_zhanghu where id = 2"_s).toMoney(),
+              Money::fromInt(12345));
+
+    editor = qobject_cast<QLineEdit*>(openCellEditor(grid, 0, Opening));
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    click(page->Button3);
+    EXPECT_EQ(ui.messageTexts().last(), u"保存成功"_s);
+    EXPECT_TRUE(db.scalar(u"select z_zero from s_zhanghu where id = 1"_s).isNull())
+        << "an emptied opening balance is empty";
+}
+
 TEST_F(AccountManagement, ANewAccountGetsItsFiguresTheNextTimeThePageOpens)
 {
     addBooks();

@@ -589,6 +589,42 @@ TEST_F(Ledger, RepaymentsAreListedInTheOrderTheyWereEntered)
     EXPECT_EQ(shown, QStringList({u"¥8.00"_s, u"¥7.00"_s, u"¥12.50"_s, u"¥4.50"_s}));
 }
 
+// An amount neither grid can read is refused when either 保存 is pressed with it still
+// in the cell: nothing is written or recomputed, and the text waits to be put right.
+TEST_F(Ledger, SavingWithUnreadableAmountInACellWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool repayment;
+    };
+    for (const Case c : {Case{"debt list, 保存", false}, Case{"repayments, 保存", true}}) {
+        SCOPED_TRACE(c.name);
+        db.exec(u"delete from s_jie_r"_s);
+        db.exec(u"delete from s_jie_r_h"_s);
+        const int debt = addBorrowed(Money::fromInt(100), 1, u"老王"_s, Money::fromInt(40));
+        addRepayment(u"s_jie_r_h"_s, debt, Money::fromInt(40));
+        Tjrjc& ledger = open();
+        ui.clearRecords();
+        DataGrid* grid = c.repayment ? ledger.DBGridEh2 : ledger.DBGridEh1;
+        const QModelIndex cell =
+            grid->gridModel()->index(0, c.repayment ? RepaymentAmount : DebtPrincipal);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"1,23.4"_s);
+        click(c.repayment ? ledger.Button6 : ledger.Button3);
+
+        EXPECT_EQ(ui.messageTexts(), QStringList{u"'1,23.4' 不是有效的浮点数值。"_s});
+        EXPECT_TRUE(grid->isEditing());
+        EXPECT_EQ(debtField(u"s_jie_r"_s, debt, u"j_chuMoney"_s).toMoney(), Money::fromInt(100));
+        EXPECT_EQ(db.scalar(u"select h_jine from s_jie_r_h"_s).toMoney(), Money::fromInt(40));
+        EXPECT_EQ(debtField(u"s_jie_r"_s, debt, u"j_yuMoney"_s).toMoney(), Money::fromInt(60));
+    }
+}
+
 TEST_F(Ledger, ARefusedDebtSaveReachesTheErrorBoxAndRecomputesNothing)
 {
     const int debt = addBorrowed(Money::fromInt(100), 1, u"老王"_s);

@@ -4,13 +4,19 @@
 
 #include "db/recordset.h"
 #include "ui/datagrid.h"
+#include "ui/scriptedservices.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -19,6 +25,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int Note = 0;
+constexpr int Amount = 1;
+constexpr int Account = 2;
+constexpr int Day = 3;
 
 // An expense list as the entry pages show it: note, amount, account (a lookup), date.
 class Grids : public DbTest
@@ -98,9 +109,58 @@ protected:
         if (text.isEmpty())
             QTest::keyClick(editor, Qt::Key_Delete);
         else
-            QTest::keyClicks(editor, text);
+            typeText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the delegate commits on the next turn
+        settle();
+    }
+
+    // The delegate commits on the next turn, and a refusal is shown on the turn after.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Key by key; Chinese comes in one piece, as an input method commits it.
+    static void typeText(QLineEdit* editor, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(editor, c.toLatin1());
+            else
+                editor->insert(QString(c));
+        }
+    }
+
+    QLineEdit* openMoneyEditor(int row, const QString& typed)
+    {
+        auto* editor = qobject_cast<QLineEdit*>(openEditor(row, Amount));
+        if (editor) {
+            editor->selectAll();
+            typeText(editor, typed);
+        }
+        return editor;
+    }
+
+    // The weekday titles of a calendar, as its first row shows them.
+    static QString weekdayTitles(QCalendarWidget* calendar)
+    {
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        if (!days)
+            return QString();
+        QString titles;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            titles += days->model()->data(days->model()->index(0, column)).toString();
+        return titles;
+    }
+
+    // The tooltip the user sees when the mouse rests over `where` of `widget`.
+    static QString toolTipOver(QWidget* widget, const QPoint& where)
+    {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, where, widget->mapToGlobal(where));
+        QCoreApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
     QColor pixelInCell(int row, int column) const
@@ -109,16 +169,13 @@ protected:
         return grid->viewport()->grab().toImage().pixelColor(r.left() + 1, r.top() + 1);
     }
 
+    ScriptedUiServices ui;
+    ScopedUiServices installed{ui};
     RecordSet records{db.connection(), u"s_zhichu"_s};
     std::unique_ptr<QWidget> window;
     QLineEdit* other = nullptr;
     DataGrid* grid = nullptr;
 };
-
-constexpr int Note = 0;
-constexpr int Amount = 1;
-constexpr int Account = 2;
-constexpr int Day = 3;
 
 TEST_F(Grids, FooterSumFollowsEditsAppendsAndRemovalsExactly)
 {
@@ -260,27 +317,118 @@ TEST_F(Grids, ACalculatedColumnFollowsItsRowAndIsSummedButNeverEdited)
     EXPECT_FALSE(grid->model()->setData(cell(0, Left), u"5"_s));
 }
 
-TEST_F(Grids, InvalidMoneyTextLeavesTheOldValue)
+// Amounts as people write them are taken; anything else is refused on the spot with
+// the conversion error, and the text stays in the editor to be put right.
+TEST_F(Grids, MoneyCellsTakeGroupedAmountsAndRefuseAnythingElseAtOnce)
 {
+    const QString outOfRange = Money::outOfRangeMessage(u"100000000000"_s);
     struct Case
     {
         QString typed;
-        std::int64_t storedUnits;
+        std::optional<std::int64_t> storedUnits; // nullopt: the field is emptied
+        QString refusal = {};                    // the box shown; the old value stays
     };
     const Case cases[] = {
-        {u"abc"_s, 1000},      {u"1e3"_s, 1000},    {u"12.3.4"_s, 1000},
-        {QString(), 1000},     {u"12.5"_s, 125000}, {u"-3"_s, -30000},
-        {u"1,234.50"_s, 1000}, {u"$12"_s, 1000},    {u"100000000000"_s, 1000},
+        {u"1,234.50"_s, 12345000},
+        {u"12,345"_s, 123450000},
+        {u"-1,234,567.5"_s, -12345675000},
+        {u"12.5"_s, 125000},
+        {u" 7 "_s, 70000},
+        {QString(), std::nullopt},
+        {u"abc"_s, 1000, u"'abc' 不是有效的浮点数值。"_s},
+        {u"12元"_s, 1000, u"'12元' 不是有效的浮点数值。"_s},
+        {u"1,2,3"_s, 1000, u"'1,2,3' 不是有效的浮点数值。"_s},
+        {u"1,23.4"_s, 1000, u"'1,23.4' 不是有效的浮点数值。"_s},
+        {u"1234,567"_s, 1000, u"'1234,567' 不是有效的浮点数值。"_s},
+        {u"1e3"_s, 1000, u"'1e3' 不是有效的浮点数值。"_s},
+        {u"$12"_s, 1000, u"'$12' 不是有效的浮点数值。"_s},
+        {u"100000000000"_s, 1000, outOfRange},
     };
     openRecords();
     showGrid(DataGrid::Mode::Editable);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
+        ui.clearRecords();
         records.setValue(0, u"s_jine"_s, Money::fromUnits(1000));
         typeIntoCell(0, Amount, c.typed);
-        EXPECT_EQ(records.value(0, u"s_jine"_s).toMoney(), Money::fromUnits(c.storedUnits));
-        EXPECT_EQ(grid->cellText(0, Amount), Money::fromUnits(c.storedUnits).toCurrencyText());
+        const Value stored = records.value(0, u"s_jine"_s);
+        if (c.storedUnits)
+            EXPECT_EQ(stored, Value(Money::fromUnits(*c.storedUnits)));
+        else
+            EXPECT_TRUE(stored.isNull()) << "an emptied cell is an empty field";
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(ui.messages().empty());
+            EXPECT_FALSE(grid->isEditing());
+            continue;
+        }
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, c.refusal);
+        EXPECT_EQ(ui.messages()[0].caption, applicationTitle());
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Error);
+        ASSERT_TRUE(grid->isEditing()) << "the cell stays in edit";
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(0, Amount)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        QTest::keyClick(editor, Qt::Key_Escape); // the user gives up: the old value stays
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(grid->cellText(0, Amount), u"¥0.10"_s);
     }
+}
+
+// However the user leaves the cell, refused text keeps its editor and the cell, and the
+// box comes once per attempt.
+TEST_F(Grids, LeavingARefusedCellReturnsToItsEditor)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* editor = openMoneyEditor(0, u"abc"_s);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+
+    other->setFocus(); // the user clicks elsewhere on the page
+    settle();
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"'abc' 不是有效的浮点数值。"_s});
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->indexWidget(cell(0, Amount)), editor);
+    EXPECT_TRUE(editor->hasFocus()) << "back in the cell to put it right";
+
+    grid->setCurrentIndex(cell(0, Note)); // another cell of the grid
+    settle();
+    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_EQ(grid->currentIndex(), cell(0, Amount));
+    EXPECT_EQ(grid->indexWidget(cell(0, Amount)), editor);
+    EXPECT_EQ(grid->indexWidget(cell(0, Note)), nullptr) << "no second editor opens";
+    EXPECT_EQ(records.value(0, u"s_jine"_s), Value(Money::fromUnits(1000)));
+
+    editor->selectAll();
+    QTest::keyClicks(editor, u"1,000"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(ui.messageTexts().size(), 2);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(records.value(0, u"s_jine"_s), Value(Money::fromInt(1000)));
+}
+
+// Before a page writes, the edit is committed; refused text stops the write.
+TEST_F(Grids, CommittingRefusedTextFailsAndAddsNoRow)
+{
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    ASSERT_NE(openMoneyEditor(0, u"12元"_s), nullptr);
+    EXPECT_FALSE(grid->commitPendingEdit());
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"'12元' 不是有效的浮点数值。"_s});
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->appendRow(), -1);
+    EXPECT_EQ(records.rowCount(), 1);
+    settle();
+    EXPECT_EQ(ui.messageTexts().size(), 2) << "one box per attempt, none queued after";
+
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell(0, Amount)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(u"12"_s);
+    EXPECT_TRUE(grid->commitPendingEdit());
+    EXPECT_EQ(records.value(0, u"s_jine"_s), Value(Money::fromInt(12)));
 }
 
 TEST_F(Grids, MoneyEditorsTypeWithoutTheInputMethodAndStartFromPlainNumbers)
@@ -522,6 +670,124 @@ TEST_F(Grids, HiddenColumnsTakeNoShareOfAFittedGrid)
         total += grid->columnWidth(c);
     EXPECT_EQ(total, grid->viewport()->width());
     EXPECT_NEAR(double(grid->columnWidth(1)) / grid->columnWidth(2), 120.0 / 90.0, 0.05);
+}
+
+// A figure too wide for its column is never shown with digits silently missing: it is
+// cut with "…" and shown whole in its tooltip, in the rows and in the footer.
+TEST_F(Grids, FiguresTooWideForTheirColumnAreMarkedAndWholeInTheirTooltip)
+{
+    addExpense(u"装修"_s, Money::fromUnits(10866000000), 1, QDate(2024, 3, 15));
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns[Note].width = 460; // text columns keep their width: no room is left
+    columns[Amount].width = 60;
+    showGrid(DataGrid::Mode::ReadOnly, columns);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(grid->columnWidth(Note), 460);
+
+    const QString wide = u"¥1,086,600.00"_s;
+    ASSERT_EQ(grid->cellText(1, Amount), wide);
+    EXPECT_TRUE(grid->fittedText(wide, Amount).endsWith(u'…'));
+    EXPECT_EQ(grid->cellToolTip(1, Amount), wide);
+    EXPECT_EQ(toolTipOver(grid->viewport(), grid->visualRect(cell(1, Amount)).center()), wide);
+    EXPECT_EQ(grid->cellToolTip(0, Amount), QString()) << "¥0.10 fits";
+
+    const QString sum = u"¥1,086,600.10"_s;
+    ASSERT_EQ(grid->footerText(Amount), sum);
+    EXPECT_EQ(grid->footerToolTip(Amount), sum);
+    const QHeaderView* header = grid->horizontalHeader();
+    const QPoint underAmount(header->sectionViewportPosition(Amount) + 5,
+                             grid->footer()->height() / 2);
+    EXPECT_EQ(toolTipOver(grid->footer(), underAmount), sum);
+    EXPECT_EQ(grid->footerToolTip(Note), QString()) << "合计: fits";
+}
+
+// Where the layout leaves room, a money column grows to show its figures whole: the
+// free width beside the columns first, then what number and date columns can spare.
+TEST_F(Grids, MoneyColumnsTakeTheRoomTheLayoutLeaves)
+{
+    addExpense(u"装修"_s, Money::fromUnits(10866000000), 1, QDate(2024, 3, 15));
+    openRecords();
+    struct Case
+    {
+        const char* name;
+        int noteWidth;
+        int dayWidth;
+    };
+    const Case cases[] = {
+        {"room beside the columns", 100, 90},
+        {"room a date column spares", 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GridColumn> columns = expenseColumns();
+        columns[Note].width = c.noteWidth;
+        columns[Amount].width = 50;
+        columns[Day].width = c.dayWidth;
+        showGrid(DataGrid::Mode::ReadOnly, columns);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle(); // the window's last resize is over
+        EXPECT_GT(grid->columnWidth(Amount), 50);
+        EXPECT_EQ(grid->cellToolTip(1, Amount), QString()) << "shown whole";
+        EXPECT_EQ(grid->footerToolTip(Amount), QString());
+        EXPECT_EQ(grid->cellToolTip(0, Day), QString()) << "the day still fits";
+        EXPECT_EQ(grid->columnWidth(Note), c.noteWidth);
+
+        records.setValue(0, u"s_jine"_s, Money::fromInt(98765432100)); // typed in
+        settle();
+        EXPECT_EQ(grid->cellToolTip(0, Amount), QString()) << "an edited figure too";
+        EXPECT_EQ(grid->cellToolTip(0, Day), QString());
+        records.cancelBatch();
+    }
+}
+
+// A text cut by a narrow column (a lookup name) has its tooltip too.
+TEST_F(Grids, NarrowTextColumnsShowTheWholeTextInATooltip)
+{
+    db.exec(u"update s_zhanghu set z_name = '中国工商银行信用卡' where id = 1"_s);
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns[Account].width = 56;
+    showGrid(DataGrid::Mode::ReadOnly, columns);
+    EXPECT_EQ(grid->columnWidth(Account), 56);
+    EXPECT_EQ(grid->cellToolTip(0, Account), u"中国工商银行信用卡"_s);
+}
+
+// A narrow date column is edited with the whole day in view.
+TEST_F(Grids, ANarrowDateColumnsEditorShowsTheWholeDay)
+{
+    openRecords();
+    std::vector<GridColumn> columns = expenseColumns();
+    columns[Day].width = 72;
+    showGrid(DataGrid::Mode::Editable, columns);
+    auto* editor = qobject_cast<QDateEdit*>(openEditor(0, Day));
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    const auto* field = editor->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), u"2024-03-15"_s);
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 4);
+}
+
+// The calendar that drops down from a date cell is Chinese whatever the desktop speaks.
+TEST_F(Grids, TheDateCellsCalendarIsChinese)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    openRecords();
+    showGrid(DataGrid::Mode::Editable);
+    auto* editor = qobject_cast<QDateEdit*>(openEditor(0, Day));
+    QLocale::setDefault(desktop);
+    ASSERT_NE(editor, nullptr);
+    QCalendarWidget* calendar = editor->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->locale().language(), QLocale::Chinese);
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    calendar->setCurrentPage(2026, 12);
+    auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), u"十二月"_s);
+    EXPECT_EQ(weekdayTitles(calendar), u"周一周二周三周四周五周六周日"_s);
 }
 
 } // namespace

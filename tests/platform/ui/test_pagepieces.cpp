@@ -7,9 +7,12 @@
 #include "ui/scriptedservices.h"
 #include "ui/twinstatements.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -131,6 +134,32 @@ TEST_F(PagePieces, ClickAreasLabelsAndDatePickersTakeTheirPlaces)
     picker->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(picker->text(), u"2024-03-05"_s);
     EXPECT_TRUE(picker->calendarPopup());
+}
+
+// The 从 and 到 calendars, and every other picker's, are Chinese on any desktop.
+TEST_F(PagePieces, DatePickersDropDownAChineseCalendar)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QWidget panel;
+    auto* page = new Page(entryGroupPage(), &panel);
+    ReportRange range(*page, {QPoint(584, 48), QPoint(600, 43), QPoint(696, 48), QPoint(716, 43)});
+    QLocale::setDefault(desktop);
+    for (QDateEdit* picker : {range.fromPicker, range.toPicker}) {
+        QCalendarWidget* calendar = picker->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->locale().language(), QLocale::Chinese);
+        calendar->setCurrentPage(2026, 12);
+        auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), u"十二月"_s);
+        auto* days = calendar->findChild<QTableView*>(u"qt_calendar_calendarview"_s);
+        ASSERT_NE(days, nullptr);
+        QString weekdays;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            weekdays += days->model()->data(days->model()->index(0, column)).toString();
+        EXPECT_EQ(weekdays, u"周一周二周三周四周五周六周日"_s);
+    }
 }
 
 TEST_F(PagePieces, ReportRangeStartsOnTheFirstOfTheMonthAndBindsDates)
