@@ -488,8 +488,9 @@ TEST_F(Dialect, ARunOfJoinsIsOneCallOverManyOperands)
         EXPECT_LE(sql.count(QStringLiteral("jet_concat(")), run.mostCalls);
         EXPECT_FALSE(sql.contains(QStringLiteral("jet_chain")));
     }
-    // Long texts, Null among them and numbers, joined in order.
-    const QString text = QString(1000, u'字');
+    // Long texts (the longest remark a record takes), Null among them and numbers,
+    // joined in order.
+    const QString text = QString(250, u'字');
     db.exec(QStringLiteral("update s_zhichu set s_other = :t where id = 1"),
             {{QStringLiteral("t"), text}});
     const QString jet = QStringLiteral("select null & s_other") +

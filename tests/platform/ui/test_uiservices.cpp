@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -230,7 +231,10 @@ TEST(DesktopServices, SaveDialogTakesAnExistingNameWithoutAQuestion)
     for (const QString& typed : {u"家庭"_s, u"家庭.bak"_s}) {
         SCOPED_TRACE(typed.toStdString());
         QStringList questions;
-        bool typedIn = false;
+        // The dialog reads its folder in the background and may not take the first
+        // accept: the user types and accepts again until it closes, and gives up (the
+        // test then fails) rather than leave it open for ever.
+        int tries = 0;
         QTimer user;
         user.setInterval(10);
         QObject::connect(&user, &QTimer::timeout, [&] {
@@ -242,9 +246,15 @@ TEST(DesktopServices, SaveDialogTakesAnExistingNameWithoutAQuestion)
                     else
                         box->reject();
                 } else if (auto* dialog = qobject_cast<QFileDialog*>(w);
-                           dialog && dialog->isVisible() && !typedIn) {
-                    typedIn = true;
-                    dialog->selectFile(dir.filePath(typed));
+                           dialog && dialog->isVisible()) {
+                    if (++tries > 500) {
+                        dialog->reject();
+                        continue;
+                    }
+                    // Typed into the name field in the folder, as a user does.
+                    dialog->setDirectory(dir.path());
+                    if (auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s))
+                        name->setText(typed);
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 }
             }
