@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 TestDb::TestDb(QDate today)
@@ -55,4 +56,12 @@ void damageIndex(const QString& databaseFile, const QString& indexName)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(offset));
     ASSERT_EQ(file.write(QByteArray(16, '\xff')), 16);
+}
+
+QByteArray fileHash(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }

@@ -38,6 +38,9 @@ private:
 // starts with, as a disk fault would. Rows read by their key are still found.
 void damageIndex(const QString& databaseFile, const QString& indexName);
 
+// The SHA-256 of a file's bytes, empty when it cannot be read: "left untouched" checks.
+QByteArray fileHash(const QString& fileName);
+
 // Runs a block with the working directory set to `dir`, as the program resolves kdb.dll
 // there.
 class InFolder final

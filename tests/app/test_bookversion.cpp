@@ -11,14 +11,6 @@
 
 namespace {
 
-QByteArray fileHash(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 TEST(BookVersion, TheProgramBringsABookOfAnEarlierVersionForwardWhenItStarts)
 {
     for (const QString& schemaFile : oldSchemaFiles()) {
