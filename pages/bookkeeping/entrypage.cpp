@@ -167,8 +167,6 @@ EntryPage::EntryPage(const EntryKind& kind, PageIdentity identity, QWidget* pare
         Edit1, *kind.categories, kind.showsPickerErrors,
         [this](const QString& parentId) { RefreshMonthFigures(parentId); }, this);
     GroupBox6->setGeometry(QRect(kind.pickerPosition, QSize(240, 173)));
-    editid = new QLabel(u"0"_s, this);
-    editid->hide();
     L_delid = new QLabel(u"0"_s, this);
     L_delid->hide();
     createSideTabs();
@@ -423,7 +421,8 @@ void EntryPage::DBGridEh1CellClick(int row)
 
 void EntryPage::loadRow(int row)
 {
-    editid->setText(m_dayList.value(row, u"编号"_s).toText());
+    const Value& id = m_dayList.value(row, u"编号"_s);
+    m_recordId = id.isNull() ? std::nullopt : std::optional(id.toInt());
     Edit1->setText(m_dayList.value(row, u"项目"_s).toText());
     selectByName(DBLookupComboboxEh1, m_dayList.value(row, u"收付款人"_s).toText());
     const Value& amount = m_dayList.value(row, u"金额"_s);
@@ -506,24 +505,23 @@ void EntryPage::writeRecord(const Value& category)
         {u"other"_s, Edit3->text()},
         {u"zhanghuid"_s, std::int64_t(DBLookupComboboxEh2->currentData().toLongLong())},
         {u"d"_s, DateTimePicker1->date()},
-        {u"id"_s, std::int64_t(editid->text().toLongLong())},
+        {u"id"_s, m_recordId.value_or(0)},
     };
     Query::exec(connection(), recordSql(entryMode() == EditMode ? UpdateSql : InsertSql), values);
 }
 
 void EntryPage::Button4Click()
 {
-    if (editid->text() == u"0") {
+    if (!m_recordId) {
         UiServices::instance().error(this, u"对不起，请先选择要删除的记录"_s);
         return;
     }
     if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
         return;
-    Query::exec(connection(), recordSql(DeleteSql),
-                {{u"id"_s, std::int64_t(editid->text().toLongLong())}});
+    Query::exec(connection(), recordSql(DeleteSql), {{u"id"_s, *m_recordId}});
     // The list moves on to the next day, as 后天 does.
     Button7Click();
-    editid->setText(u"0"_s);
+    m_recordId.reset();
 }
 
 bool EntryPage::Edit2KeyPress(QChar key) const
@@ -561,20 +559,45 @@ void EntryPage::Image7Click()
 void EntryPage::RefreshMonthFigures(const QString& P)
 {
     dropErrors([&] {
-        Label21->setText(monthFigure(m_kind.comparedFigureSql, P));
-        Label20->setText(monthFigure(m_kind.monthFigureSql, P));
-        const std::optional<Money> figure = Money::parse(Label20->text());
-        const std::optional<Money> against = Money::parse(Label21->text());
+        const std::optional<Money> against = showMonthFigure(Label21, m_kind.comparedFigureSql, P);
+        const std::optional<Money> figure = showMonthFigure(Label20, m_kind.monthFigureSql, P);
         if (figure && against)
             Label22->setText((*figure - *against).toPlainText());
     });
 }
 
-// One figure as label text: "0" when there is none.
-QString EntryPage::monthFigure(const char16_t* sql, const QString& P) const
+namespace {
+
+// A figure of the book as money; none when it is not an amount a Money can hold, and
+// then no difference is shown.
+std::optional<Money> amountOf(const Value& figure)
+{
+    switch (figure.kind()) {
+    case Value::Kind::Null:
+        return Money();
+    case Value::Kind::Money:
+        return figure.toMoney();
+    case Value::Kind::Integer:
+    case Value::Kind::Real:
+        return Money::tryFromDouble(figure.toDouble());
+    case Value::Kind::Text: {
+        const QString text = figure.toText();
+        return text.isEmpty() ? std::optional(Money()) : Money::parse(text);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Shows one figure in `label`, "0" when there is none.
+std::optional<Money> EntryPage::showMonthFigure(QLabel* label, const char16_t* sql,
+                                                const QString& P) const
 {
     const Value figure = Query::scalar(connection(), QString::fromUtf16(sql),
                                        {{u"m"_s, DateTimePicker1->date()}, {u"p"_s, P}});
     const QString text = figure.toText();
-    return text.isEmpty() ? u"0"_s : text;
+    label->setText(text.isEmpty() ? u"0"_s : text);
+    return amountOf(figure);
 }

@@ -58,6 +58,8 @@ public:
 
     const EntryKind& kind() const { return m_kind; }
     const QString& entryMode() const { return *m_kind.entryMode; }
+    // The id of the record chosen in the day list, none before a choice or after a delete.
+    std::optional<std::int64_t> recordId() const { return m_recordId; }
 
     void Button1Click(); // 增加
     void Button3Click(); // 修改
@@ -112,7 +114,6 @@ public:
     Chart* DBChart1 = nullptr;
     DataGrid* DBGridEh1 = nullptr;
     CategoryPicker* GroupBox6 = nullptr;
-    QLabel* editid = nullptr; // the chosen record's id, "0" for none
     QLabel* L_delid = nullptr;
     QLabel* Image2 = nullptr; // side tabs
     QLabel* Image3 = nullptr;
@@ -144,10 +145,12 @@ private:
     bool refuse(const QString& text, QWidget* focus);
     void writeRecord(const Value& category);
     QString recordSql(QStringView pattern) const;
-    QString monthFigure(const char16_t* sql, const QString& P) const;
+    std::optional<Money> showMonthFigure(QLabel* label, const char16_t* sql,
+                                         const QString& P) const;
 
     const EntryKind& m_kind;
     RecordSet m_dayList;
+    std::optional<std::int64_t> m_recordId;
 };
 
 // The income entry page (module 1).

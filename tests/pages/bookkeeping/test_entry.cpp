@@ -116,7 +116,7 @@ TEST_F(EntryTest, ANewPageShowsTodayWithItsInputsDisabled)
                                entry.Edit2,           entry.DBLookupComboboxEh2, entry.Edit3};
     for (const QWidget* input : inputs)
         EXPECT_FALSE(input->isEnabled());
-    EXPECT_EQ(entry.editid->text(), u"0"_s);
+    EXPECT_EQ(entry.recordId(), std::nullopt);
     EXPECT_TRUE(entry.GroupBox6->isHidden());
     EXPECT_EQ(lines(entry.DBGridEh1),
               QStringList({u"1|2024-03-15|餐费|管理员|￥12.50|现金|午饭"_s}));
@@ -300,7 +300,7 @@ TEST_F(EntryTest, ClickingARowLoadsItIntoTheDisabledInputs)
 
     clickRow(entry.DBGridEh1, 1);
 
-    EXPECT_EQ(entry.editid->text(), db.scalar(u"select max(id) from s_zhichu"_s).toText());
+    EXPECT_EQ(entry.recordId(), db.scalar(u"select max(id) from s_zhichu"_s).toInt());
     EXPECT_EQ(entry.Edit1->text(), u"餐费"_s);
     EXPECT_EQ(entry.DBLookupComboboxEh1->currentText(), u"妈妈"_s);
     EXPECT_EQ(entry.Edit2->text(), u"12.5"_s);
@@ -476,7 +476,7 @@ TEST_F(EntryTest, DeleteAsksThenDeletesAndShowsTheNextDay)
     EXPECT_EQ(entry.DateTimePicker2->date(), QDate(2024, 3, 6));
     EXPECT_EQ(lines(entry.DBGridEh1),
               QStringList({u"1|2024-03-06|水果|管理员|￥6.00|现金|六号"_s}));
-    EXPECT_EQ(entry.editid->text(), u"0"_s);
+    EXPECT_EQ(entry.recordId(), std::nullopt);
 }
 
 TEST_F(EntryTest, DateShortcutsMoveTheQueryDateAndList)
@@ -711,7 +711,7 @@ TEST_F(EntryTest, TheEntryModeOfEachKindOutlivesItsPages)
         SCOPED_TRACE(kind->name);
         EntryPage& entry = open(*kind);
         EXPECT_EQ(entry.entryMode(), mode);
-        EXPECT_EQ(entry.editid->text(), u"0"_s);
+        EXPECT_EQ(entry.recordId(), std::nullopt);
         EXPECT_FALSE(entry.Edit1->isEnabled());
     }
 }
