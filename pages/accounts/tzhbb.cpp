@@ -1,7 +1,7 @@
 #include "tzhbb.h"
 
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "skinlibrary.h"
 #include "storedpictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "daytotals.h"
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/handlers.h"
 
 using namespace Qt::StringLiterals;

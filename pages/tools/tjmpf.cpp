@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "skinlibrary.h"
 #include "storedpictures.h"
 #include "ui/handlers.h"
