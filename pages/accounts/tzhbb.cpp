@@ -1,8 +1,8 @@
 #include "tzhbb.h"
 
 #include "db/connection.h"
+#include "jpegdecoder.h"
 #include "pageidentity.h"
-#include "skinlibrary.h"
 #include "storedpictures.h"
 
 #include <QFont>

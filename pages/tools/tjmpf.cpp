@@ -2,8 +2,8 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "jpegdecoder.h"
 #include "pageidentity.h"
-#include "skinlibrary.h"
 #include "storedpictures.h"
 #include "ui/handlers.h"
 #include "ui/uiservices.h"
