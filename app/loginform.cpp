@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "skinlibrary.h"
+#include "jpegdecoder.h"
 #include "storedpictures.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"

@@ -1,4 +1,4 @@
-#include "skinlibrary.h"
+#include "jpegdecoder.h"
 
 #include <QSysInfo>
 

@@ -1,16 +1,9 @@
 #pragma once
 
+#include "jpegdecoder.h"
+
 #include <QImage>
 #include <QString>
-
-#include <stdexcept>
-
-// A picture that is not a valid JPEG; the decoder's message.
-class SkinPictureError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The skin library: a shared library beside the program, named by the skin file
 // setting, exporting
@@ -48,6 +41,3 @@ public:
 // loaded, the export is missing or the name is unknown. Data that is not a valid JPEG
 // throws SkinPictureError with the decoder's message. Nothing is cached.
 QImage LoadSkinPicture(const QString& name);
-
-// Decodes JPEG bytes with libjpeg; throws SkinPictureError on bad data.
-QImage decodeJpeg(const QByteArray& bytes);

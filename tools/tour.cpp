@@ -5,7 +5,7 @@
 #include "demogenerator.h"
 #include "loginform.h"
 #include "mainwindow.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "schema.h"
 #include "skinlibrary.h"
 #include "startup.h"

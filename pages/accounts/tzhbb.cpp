@@ -1,8 +1,8 @@
 #include "tzhbb.h"
 
 #include "db/connection.h"
-#include "pageregistry.h"
-#include "skinlibrary.h"
+#include "jpegdecoder.h"
+#include "pageidentity.h"
 #include "storedpictures.h"
 
 #include <QFont>

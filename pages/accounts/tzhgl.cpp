@@ -3,7 +3,7 @@
 #include "accountlists.h"
 #include "balances.h"
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/chartbinding.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "accountlists.h"
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "db/recordset.h"
 #include "family/memberreports.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/datagrid.h"
 #include "ui/linkedlists.h"
 #include "ui/page.h"

@@ -2,7 +2,7 @@
 
 #include "categorypicker.h"
 #include "db/recordset.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/page.h"

@@ -3,7 +3,7 @@
 #include "balances.h"
 #include "db/connection.h"
 #include "pagefaces.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"
 

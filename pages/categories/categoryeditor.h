@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/recordset.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/grideditor.h"

@@ -1,7 +1,7 @@
 #include "tflbb.h"
 
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/twinstatements.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/clickarea.h"
 #include "ui/gridexport.h"
 #include "ui/uiservices.h"

@@ -2,7 +2,7 @@
 
 #include "db/recordset.h"
 #include "db/value.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/grideditor.h"

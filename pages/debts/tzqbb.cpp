@@ -1,7 +1,7 @@
 #include "tzqbb.h"
 
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/handlers.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "tdcbb.h"
 
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "db/connection.h"
 #include "memberreports.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/clickarea.h"
 #include "ui/uiservices.h"
 

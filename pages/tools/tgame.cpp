@@ -1,6 +1,6 @@
 #include "tgame.h"
 
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/clickarea.h"
 
 #include <QApplication>

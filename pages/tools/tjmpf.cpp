@@ -2,8 +2,8 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "pageregistry.h"
-#include "skinlibrary.h"
+#include "jpegdecoder.h"
+#include "pageidentity.h"
 #include "storedpictures.h"
 #include "ui/handlers.h"
 #include "ui/uiservices.h"

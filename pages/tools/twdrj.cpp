@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "db/connection.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 #include "ui/uiservices.h"
 
 #include <QFontDatabase>

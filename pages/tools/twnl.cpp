@@ -1,7 +1,7 @@
 #include "twnl.h"
 
 #include "core/clock.h"
-#include "pageregistry.h"
+#include "pageidentity.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 #include <QString>
 
 // The pictures kept with the program rather than in a skin library, compiled in as Qt
-// resources under ":/pictures/". Each is a JPEG: decode it with decodeJpeg (skin
-// library) or hand the path to QPixmap.
+// resources under ":/pictures/". Each is a JPEG: decode it with decodeJpeg (jpegdecoder.h)
+// or hand the path to QPixmap.
 namespace StoredPictures {
 
 // The login dialog's background, 471 x 265: title, field captions and the faces of

@@ -1,4 +1,4 @@
-#include "skinlibrary.h"
+#include "jpegdecoder.h"
 #include "storedpictures.h"
 
 #include <gtest/gtest.h>

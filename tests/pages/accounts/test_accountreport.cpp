@@ -1,9 +1,9 @@
 #include "accounts/tzhbb.h"
 
 #include "gridtext.h"
+#include "jpegdecoder.h"
 #include "platform/ui/printers.h"
 #include "programtest.h"
-#include "skinlibrary.h"
 #include "storedpictures.h"
 
 #include <QtTest/QTest>
