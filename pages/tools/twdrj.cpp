@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTextCursor>
 
@@ -163,9 +164,8 @@ void Twdrj::createCalendarAndList()
     // A date typed into the blank entry keeps it.
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                if (!m_showingEntry && m_untouchedRow >= topLeft.row() &&
-                    m_untouchedRow <= bottomRight.row())
-                    m_untouchedRow = -1;
+                if (!m_showingEntry)
+                    m_untouched.changed(topLeft.row(), bottomRight.row());
             });
 }
 
@@ -318,7 +318,7 @@ void Twdrj::MonthCalendar1Click()
 // The month's entries, the newest current; a month without entries begins a blank one.
 void Twdrj::loadMonth(const QDate& day)
 {
-    m_untouchedRow = -1;
+    m_untouched.forget();
     m_listedYear = day.year();
     m_listedMonth = day.month();
     m_entries.close();
@@ -331,28 +331,29 @@ void Twdrj::loadMonth(const QDate& day)
 // The blank entry gets the calendar's date: an entry without one is listed by no month.
 void Twdrj::beginBlankEntry()
 {
-    m_showingEntry = true;
-    const int row = DBGridEh1->appendRow();
-    m_entries.setValue(row, DateField, Value(MonthCalendar1->selectedDate()));
-    m_showingEntry = false;
-    m_untouchedRow = row;
+    int row = -1;
+    {
+        const QScopedValueRollback showing(m_showingEntry, true);
+        row = DBGridEh1->appendRow();
+        m_entries.setValue(row, DateField, Value(MonthCalendar1->selectedDate()));
+    }
+    m_untouched.begin(row);
     showCurrentEntry();
 }
 
 void Twdrj::dropUntouchedBlankEntry()
 {
-    if (m_untouchedRow < 0 || m_untouchedRow >= m_entries.rowCount() ||
-        m_entries.rowState(m_untouchedRow) != RecordSet::RowState::Appended)
+    const int row = m_untouched.row();
+    if (row < 0 || row >= m_entries.rowCount() ||
+        m_entries.rowState(row) != RecordSet::RowState::Appended)
         return;
-    DBGridEh1->removeRow(m_untouchedRow);
-    m_untouchedRow = -1;
+    DBGridEh1->removeRow(row);
+    m_untouched.forget();
 }
 
 void Twdrj::forgetRemovedRows(int first, int last)
 {
-    if (m_untouchedRow < first)
-        return;
-    m_untouchedRow = m_untouchedRow <= last ? -1 : m_untouchedRow - (last - first + 1);
+    m_untouched.removed(first, last);
 }
 
 void Twdrj::Button4Click()
@@ -392,7 +393,7 @@ void Twdrj::showCurrentEntry()
     const QString text = row >= 0 && row < m_entries.rowCount()
                              ? m_entries.value(row, TextField).toText()
                              : QString();
-    m_showingEntry = true;
+    const QScopedValueRollback showing(m_showingEntry, true);
     // Plain text would take the format the cursor kept from the entry shown before (a
     // bold one made the next new entry bold): every entry starts from the default.
     DBRichEdit1->setCurrentCharFormat(QTextCharFormat());
@@ -400,7 +401,6 @@ void Twdrj::showCurrentEntry()
         DBRichEdit1->setHtml(text);
     else
         DBRichEdit1->setPlainText(text);
-    m_showingEntry = false;
 }
 
 // What the user types goes into the current entry at once; with no entry at all the
@@ -412,17 +412,16 @@ void Twdrj::takeEditorText()
     if (m_entries.currentRow() < 0 || m_entries.currentRow() >= m_entries.rowCount()) {
         const QString typed = DBRichEdit1->toHtml();
         beginBlankEntry();
-        m_showingEntry = true;
+        const QScopedValueRollback showing(m_showingEntry, true);
         DBRichEdit1->setHtml(typed);
         DBRichEdit1->moveCursor(QTextCursor::End);
-        m_showingEntry = false;
     }
     const int row = m_entries.currentRow();
-    m_showingEntry = true;
-    m_entries.setValue(row, TextField, Value(DBRichEdit1->toHtml()));
-    m_showingEntry = false;
-    if (row == m_untouchedRow)
-        m_untouchedRow = -1;
+    {
+        const QScopedValueRollback showing(m_showingEntry, true);
+        m_entries.setValue(row, TextField, Value(DBRichEdit1->toHtml()));
+    }
+    m_untouched.changed(row, row);
 }
 
 // --- Formatting ----------------------------------------------------------------------

@@ -99,8 +99,34 @@ private:
     GridEditor* m_editor = nullptr;
     int m_listedYear = 0;
     int m_listedMonth = 0;
-    // The blank entry begun for an empty month: dropped unwritten while nothing is typed.
-    int m_untouchedRow = -1;
+    // The blank entry begun for an empty month, dropped unwritten while nothing is typed
+    // into it; each way it stops being blank is one named step.
+    class UntouchedRow final
+    {
+    public:
+        int row() const { return m_row; }
+        void begin(int row) { m_row = row; }
+        void forget() { m_row = -1; }
+        // Rows first..last were changed: typed into, the blank entry is kept.
+        void changed(int first, int last)
+        {
+            if (m_row >= first && m_row <= last)
+                forget();
+        }
+        // Rows first..last are gone: the blank entry with them, or it moves up.
+        void removed(int first, int last)
+        {
+            if (m_row >= first)
+                m_row = m_row <= last ? -1 : m_row - (last - first + 1);
+        }
+
+    private:
+        int m_row = -1;
+    };
+
+    UntouchedRow m_untouched;
+    // True while the page itself fills the editor or a row, whose echoes are no typing;
+    // only ever set through a scoped rollback, so an exception cannot leave it set.
     bool m_showingEntry = false;
     QColor m_textColor = Qt::black;
 };

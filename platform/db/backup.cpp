@@ -31,8 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
-
 DbError engineError(sqlite3* db, int rc)
 {
     const int code = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : rc;
@@ -101,8 +99,7 @@ long long pageCount(sqlite3* db)
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr) != SQLITE_OK)
         throw engineError(db, sqlite3_errcode(db));
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
-                                                                               &sqlite3_finalize);
+    const StatementHandle statement(raw);
     if (sqlite3_step(raw) != SQLITE_ROW)
         throw engineError(db, sqlite3_errcode(db));
     return sqlite3_column_int64(raw, 0);
@@ -115,12 +112,12 @@ void execOn(sqlite3* db, const char* sql)
         throw engineError(db, rc);
 }
 
-Handle openNewFile(const QString& fileName)
+SqliteHandle openNewFile(const QString& fileName)
 {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Handle db(raw, &sqlite3_close_v2);
+    SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw DbError::fromEngine(
             db ? sqlite3_extended_errcode(db.get()) : rc,
@@ -133,7 +130,7 @@ Handle openNewFile(const QString& fileName)
 // fails: it needs no journal, but its pages must reach the disk before it is renamed.
 void writeCopy(sqlite3* source, const QString& fileName, int busyTimeoutMs)
 {
-    const Handle copy = openNewFile(fileName);
+    const SqliteHandle copy = openNewFile(fileName);
     execOn(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL");
     copyAllPages(source, copy.get(), busyTimeoutMs);
 }

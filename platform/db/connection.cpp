@@ -75,15 +75,13 @@ DbError openFailure(sqlite3* db, int rc, const QString& fileName)
     return DbError::fromEngine(code, engineMessage, fileName);
 }
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
-
 // Opens an existing file, never creating one: a missing file must fail, not turn into
 // an empty database.
-Handle openExisting(const QString& fileName, int flags)
+SqliteHandle openExisting(const QString& fileName, int flags)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
-    Handle handle(db, &sqlite3_close_v2);
+    SqliteHandle handle(db);
     if (rc != SQLITE_OK)
         throw openFailure(db, rc, fileName);
     sqlite3_extended_result_codes(db, 1);
@@ -124,35 +122,33 @@ void Connection::open(const QString& fileName)
 
 void Connection::close()
 {
-    finalizeStatements();
-    if (m_db)
-        sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_statements.clear();
+    m_db.reset();
     m_inTransaction = false;
 }
 
 sqlite3* Connection::handle()
 {
     if (m_db)
-        return m_db;
+        return m_db.get();
     if (m_fileName.isEmpty())
         throw DbError(QStringLiteral("数据库连接未设置文件名"));
     m_db = openHandle();
     try {
         ensureDatabaseOfThisProgram();
-        registerJetFunctions(m_db);
+        registerJetFunctions(m_db.get());
         if (m_openStep)
-            m_openStep(m_db);
+            m_openStep(m_db.get());
     } catch (...) {
         close();
         throw;
     }
-    return m_db;
+    return m_db.get();
 }
 
-sqlite3* Connection::openHandle()
+SqliteHandle Connection::openHandle()
 {
-    Handle db = openExisting(m_fileName, SQLITE_OPEN_READWRITE);
+    SqliteHandle db = openExisting(m_fileName, SQLITE_OPEN_READWRITE);
     // A book's views and triggers are data from a file: they may call only the functions
     // flagged harmless, never one that reads tables or follows the clock.
     int trusted = 1;
@@ -160,7 +156,7 @@ sqlite3* Connection::openHandle()
         trusted != 0)
         throw DbError(QStringLiteral("无法限制数据库中视图和触发器可用的函数"));
     sqlite3_busy_timeout(db.get(), m_busyTimeoutMs);
-    return db.release();
+    return db;
 }
 
 void Connection::ensureDatabaseOfThisProgram()
@@ -169,15 +165,15 @@ void Connection::ensureDatabaseOfThisProgram()
     // this program's. Anything else (an empty file, another program's database) is left
     // exactly as it is: a write would turn an empty file into a database.
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(m_db,
+    int rc = sqlite3_prepare_v2(m_db.get(),
                                 "select count(*) from sqlite_master "
                                 "where type = 'table' and name = 'sys_sys' collate nocase",
                                 -1, &raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    const StatementHandle stmt(raw);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW)
-        throw openFailure(m_db, rc, m_fileName);
+        throw openFailure(m_db.get(), rc, m_fileName);
     if (sqlite3_column_int(stmt.get(), 0) == 0)
         throw DbError(
             QStringLiteral("文件不是本程序的数据库：%1（没有设置表 sys_sys）").arg(m_fileName),
@@ -188,31 +184,31 @@ void Connection::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
     if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
+        sqlite3_busy_timeout(m_db.get(), milliseconds);
 }
 
 void Connection::beginTransaction()
 {
     execScript("BEGIN IMMEDIATE");
     m_inTransaction = true;
-    m_changesAtBegin = sqlite3_total_changes64(m_db);
+    m_changesAtBegin = sqlite3_total_changes64(m_db.get());
     m_schemaAtBegin = schemaVersion();
 }
 
 void Connection::commit()
 {
-    if (m_db && !sqlite3_get_autocommit(m_db) && !wroteSinceBegin()) {
+    if (m_db && !sqlite3_get_autocommit(m_db.get()) && !wroteSinceBegin()) {
         rollback();
         return;
     }
     execScript("COMMIT");
-    m_inTransaction = m_db && !sqlite3_get_autocommit(m_db);
+    m_inTransaction = m_db && !sqlite3_get_autocommit(m_db.get());
 }
 
 void Connection::rollback()
 {
     m_inTransaction = false;
-    if (m_db && !sqlite3_get_autocommit(m_db))
+    if (m_db && !sqlite3_get_autocommit(m_db.get()))
         execScript("ROLLBACK");
 }
 
@@ -220,7 +216,8 @@ bool Connection::wroteSinceBegin()
 {
     // Rows count through the change counter; a schema change (which changes no row)
     // through the schema cookie.
-    return sqlite3_total_changes64(m_db) != m_changesAtBegin || schemaVersion() != m_schemaAtBegin;
+    return sqlite3_total_changes64(m_db.get()) != m_changesAtBegin ||
+           schemaVersion() != m_schemaAtBegin;
 }
 
 std::int64_t Connection::schemaVersion()
@@ -236,20 +233,22 @@ std::int64_t Connection::schemaVersion()
 sqlite3_stmt* Connection::prepare(const QByteArray& sqliteText)
 {
     sqlite3* db = handle();
-    if (sqlite3_stmt* cached = m_statements.value(sqliteText)) {
-        sqlite3_reset(cached);
-        sqlite3_clear_bindings(cached);
-        return cached;
+    if (const auto cached = m_statements.find(sqliteText); cached != m_statements.end()) {
+        sqlite3_stmt* stmt = cached->second.get();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return stmt;
     }
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v3(db, sqliteText.constData(), int(sqliteText.size()),
-                             SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sqliteText.constData(), int(sqliteText.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    StatementHandle stmt(raw);
+    check(rc);
     if (!stmt)
         throw DbError(QStringLiteral("语句为空"));
     if (m_statements.size() > 200)
-        finalizeStatements();
-    m_statements.insert(sqliteText, stmt);
-    return stmt;
+        m_statements.clear();
+    return m_statements.emplace(sqliteText, std::move(stmt)).first->second.get();
 }
 
 void Connection::execScript(const QByteArray& sqliteText)
@@ -284,7 +283,8 @@ void Connection::fail(const QString& context)
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库未打开"));
-    DbError error = DbError::fromEngine(sqlite3_extended_errcode(m_db), engineMessageOf(m_db, 0));
+    DbError error =
+        DbError::fromEngine(sqlite3_extended_errcode(m_db.get()), engineMessageOf(m_db.get(), 0));
     if (context.isEmpty())
         throw error;
     throw DbError(context + QStringLiteral(": ") + error.message(), error.code());
@@ -292,7 +292,7 @@ void Connection::fail(const QString& context)
 
 QStringList IntegrityCheck::run()
 {
-    const Handle db = openExisting(m_fileName, SQLITE_OPEN_READONLY);
+    const SqliteHandle db = openExisting(m_fileName, SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(db.get(), Connection::DefaultBusyTimeoutMs);
     {
         const std::lock_guard lock(m_mutex);
@@ -317,7 +317,7 @@ QStringList IntegrityCheck::problemsOf(sqlite3* db)
 {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    const StatementHandle stmt(raw);
     QStringList problems;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt.get());
@@ -342,13 +342,6 @@ void IntegrityCheck::cancel()
     m_cancelled = true;
     if (m_running)
         sqlite3_interrupt(m_running);
-}
-
-void Connection::finalizeStatements()
-{
-    for (sqlite3_stmt* stmt : std::as_const(m_statements))
-        sqlite3_finalize(stmt);
-    m_statements.clear();
 }
 
 TransactionGuard::~TransactionGuard()

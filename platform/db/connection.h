@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
+#include "sqliteowners.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <unordered_map>
 
 // The database connection the whole program shares. It opens an existing database of
 // this program only (a missing file is an error, never an empty new database; a file
@@ -73,20 +72,20 @@ public:
     [[noreturn]] void fail(const QString& context = {});
 
 private:
-    sqlite3* openHandle();
+    SqliteHandle openHandle();
     void ensureDatabaseOfThisProgram();
-    void finalizeStatements();
     std::int64_t schemaVersion();
     bool wroteSinceBegin();
 
     QString m_fileName;
-    sqlite3* m_db = nullptr;
+    // Declared before the statements, so that they are finalized before it closes.
+    SqliteHandle m_db;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     bool m_inTransaction = false;
     // Where the open transaction started, to tell whether it wrote anything.
     std::int64_t m_changesAtBegin = 0;
     std::int64_t m_schemaAtBegin = 0;
-    QHash<QByteArray, sqlite3_stmt*> m_statements;
+    std::unordered_map<QByteArray, StatementHandle> m_statements;
     std::function<void(sqlite3*)> m_openStep;
 };
 

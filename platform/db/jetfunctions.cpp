@@ -5,6 +5,7 @@
 #include "jetoperators.h"
 #include "jettranslator.h"
 #include "money.h"
+#include "sqliteowners.h"
 
 #include <QDate>
 #include <QString>
@@ -550,7 +551,7 @@ void dsumFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
         return resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, &sqlite3_finalize);
+    const StatementHandle stmt(raw);
     // The arguments may come from the rows: they choose a sum, never a second statement
     // or a write.
     const bool onlyBlanksAfter = std::all_of(tail, sql.constData() + sql.size(),

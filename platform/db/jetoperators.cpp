@@ -1,6 +1,7 @@
 #include "jetoperators.h"
 
 #include "dberror.h"
+#include "sqliteowners.h"
 
 #include <QString>
 
@@ -61,13 +62,6 @@ class ChainSteps final
 {
 public:
     explicit ChainSteps(sqlite3* db) : m_db(db) {}
-    ~ChainSteps()
-    {
-        for (sqlite3_stmt* s : m_steps)
-            sqlite3_finalize(s);
-    }
-    ChainSteps(const ChainSteps&) = delete;
-    ChainSteps& operator=(const ChainSteps&) = delete;
 
     sqlite3_stmt* step(QChar code)
     {
@@ -78,15 +72,20 @@ public:
         const qsizetype index = codes.indexOf(code);
         if (index < 0)
             return nullptr;
-        if (!m_steps[index] &&
-            sqlite3_prepare_v2(m_db, sql[index], -1, &m_steps[index], nullptr) != SQLITE_OK)
-            return nullptr;
-        return m_steps[index];
+        StatementHandle& owned = m_steps[std::size_t(index)];
+        if (!owned) {
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v2(m_db, sql[std::size_t(index)], -1, &raw, nullptr);
+            owned.reset(raw);
+            if (rc != SQLITE_OK)
+                owned.reset();
+        }
+        return owned.get();
     }
 
 private:
     sqlite3* m_db;
-    std::array<sqlite3_stmt*, 5> m_steps{};
+    std::array<StatementHandle, 5> m_steps;
 };
 
 void deleteChainSteps(void* p)

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "jettranslator.h"
+#include "sqliteowners.h"
 
 #include <QHash>
 #include <QTime>
@@ -37,13 +38,15 @@ public:
         static const char* sql = "SELECT m.name, p.name, p.type FROM sqlite_master AS m "
                                  "JOIN pragma_table_info(m.name) AS p "
                                  "WHERE m.type IN ('table', 'view')";
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
             return;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString table = text(stmt, 0).toLower();
-            const QString column = text(stmt, 1).toLower();
-            const ParameterType type = typeOfDeclaration(text(stmt, 2));
+        const StatementHandle stmt(raw);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const QString table = text(stmt.get(), 0).toLower();
+            const QString column = text(stmt.get(), 1).toLower();
+            const ParameterType type = typeOfDeclaration(text(stmt.get(), 2));
             m_byTable[table].insert(column, type);
             // A name declared as two kinds in different tables tells nothing alone.
             const auto known = m_byColumn.constFind(column);
@@ -51,7 +54,7 @@ public:
                                           ? type
                                           : ParameterType::AsGiven);
         }
-        m_complete = sqlite3_finalize(stmt) == SQLITE_OK;
+        m_complete = rc == SQLITE_DONE;
         m_schemaVersion = schemaVersion(db);
     }
 
@@ -60,13 +63,12 @@ public:
 
     static int schemaVersion(sqlite3* db)
     {
-        sqlite3_stmt* stmt = nullptr;
-        int version = -1;
-        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            version = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-        return version;
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &raw, nullptr);
+        const StatementHandle stmt(raw);
+        if (rc == SQLITE_OK && sqlite3_step(stmt.get()) == SQLITE_ROW)
+            return sqlite3_column_int(stmt.get(), 0);
+        return -1;
     }
 
     // The type of the column, nullopt when no table has it.
