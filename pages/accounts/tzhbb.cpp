@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(456, 48), QPoint(472, 43), QPoint(568, 48),
                                           QPoint(588, 43)};
 
@@ -82,7 +77,7 @@ QPixmap storedPicture(const QString& path)
 // A sum over no rows is Null and shows as 0.
 Money sumOf(const QString& sql)
 {
-    return Query::scalar(connection(), sql).toMoney();
+    return Query::scalar(Page::connection(), sql).toMoney();
 }
 
 } // namespace

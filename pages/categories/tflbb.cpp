@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(456, 44), QPoint(472, 39), QPoint(568, 44),
                                           QPoint(588, 39)};
 

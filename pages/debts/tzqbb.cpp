@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 // Where the 从 / 到 range sits, left of 刷新.
 constexpr ReportRange::Places RangePlaces{QPoint(584, 48), QPoint(600, 43), QPoint(696, 48),
                                           QPoint(716, 43)};

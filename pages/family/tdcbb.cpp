@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(472, 45), QPoint(488, 40), QPoint(584, 45),
                                           QPoint(604, 40)};
 

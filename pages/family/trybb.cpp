@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 // Where the 从 / 到 range sits, between the member filter and 刷新.
 constexpr ReportRange::Places RangePlaces{QPoint(592, 46), QPoint(608, 41), QPoint(704, 46),
                                           QPoint(724, 41)};
