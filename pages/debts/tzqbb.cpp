@@ -123,10 +123,7 @@ void Tzqbb::Button1Click()
     const bool borrowed = RadioButton1->isChecked();
     const QString table = borrowed ? u"s_jie_r"_s : u"s_jie_c"_s;
     const QString partyTitle = borrowed ? u"找谁借"_s : u"借给谁"_s;
-    RecordSetModel* model = DBGridEh1->gridModel();
-    for (int column = 0; column < model->columnCount(); ++column)
-        if (model->column(column).field == PartyField)
-            model->setHeaderData(column, Qt::Horizontal, partyTitle);
+    DBGridEh1->setColumnTitle(PartyField, partyTitle);
     // The table is one of two fixed names; the dates are bound.
     m_debts.open(u"select * from "_s + table + u" where j_date Between :t1 And :t2"_s,
                  m_range.parameters());
