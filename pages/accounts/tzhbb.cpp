@@ -96,10 +96,7 @@ void Tzhbb::createChoices()
 {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(307, 44, 145, 21);
-    Label5 = m_range.fromLabel;
-    DateTimePicker1 = m_range.fromPicker;
-    Label6 = m_range.toLabel;
-    DateTimePicker2 = m_range.toPicker;
+    m_range.keepIn(&Label5, &DateTimePicker1, &Label6, &DateTimePicker2);
     RadioButton1 = new QRadioButton(u"收入"_s, this);
     RadioButton1->move(688, 47);
     RadioButton2 = new QRadioButton(u"支出"_s, this);

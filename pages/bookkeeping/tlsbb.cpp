@@ -23,10 +23,7 @@ Tlsbb::Tlsbb(QWidget* parent)
 {
     createGrids();
     linkDayRecords();
-    Label34 = m_range.fromLabel;
-    DateTimePicker5 = m_range.fromPicker;
-    Label35 = m_range.toLabel;
-    DateTimePicker6 = m_range.toPicker;
+    m_range.keepIn(&Label34, &DateTimePicker5, &Label35, &DateTimePicker6);
     Button43 = addButton(u"刷新"_s, QRect(808, 40, 75, 25), &Tlsbb::Button43Click);
     createSideTabs();
 }

@@ -55,10 +55,7 @@ Tzqbb::Tzqbb(QWidget* parent)
 {
     createChart();
     createChoice();
-    Label1 = m_range.fromLabel;
-    DateTimePicker1 = m_range.fromPicker;
-    Label2 = m_range.toLabel;
-    DateTimePicker2 = m_range.toPicker;
+    m_range.keepIn(&Label1, &DateTimePicker1, &Label2, &DateTimePicker2);
     Button1 = addButton(u"刷新"_s, QRect(816, 40, 75, 25), &Tzqbb::Button1Click);
     createGrid();
     createSideTabs();

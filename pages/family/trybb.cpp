@@ -24,10 +24,7 @@ Trybb::Trybb(QWidget* parent)
     createGrids();
     linkDayRecords();
     ComboBox1 = m_filter.comboBox;
-    Label1 = m_range.fromLabel;
-    DateTimePicker10 = m_range.fromPicker;
-    Label2 = m_range.toLabel;
-    DateTimePicker9 = m_range.toPicker;
+    m_range.keepIn(&Label1, &DateTimePicker10, &Label2, &DateTimePicker9);
     Button45 = addButton(u"刷新"_s, QRect(816, 38, 75, 25), &Trybb::Button45Click);
     createSideTabs();
 }
