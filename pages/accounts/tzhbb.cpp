@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(456, 48), QPoint(472, 43), QPoint(568, 48),
                                           QPoint(588, 43)};
 
@@ -82,7 +77,7 @@ QPixmap storedPicture(const QString& path)
 // A sum over no rows is Null and shows as 0.
 Money sumOf(const QString& sql)
 {
-    return Query::scalar(connection(), sql).toMoney();
+    return Query::scalar(Page::connection(), sql).toMoney();
 }
 
 } // namespace
@@ -101,10 +96,7 @@ void Tzhbb::createChoices()
 {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(307, 44, 145, 21);
-    Label5 = m_range.fromLabel;
-    DateTimePicker1 = m_range.fromPicker;
-    Label6 = m_range.toLabel;
-    DateTimePicker2 = m_range.toPicker;
+    m_range.keepIn(&Label5, &DateTimePicker1, &Label6, &DateTimePicker2);
     RadioButton1 = new QRadioButton(u"收入"_s, this);
     RadioButton1->move(688, 47);
     RadioButton2 = new QRadioButton(u"支出"_s, this);

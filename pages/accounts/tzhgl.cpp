@@ -10,11 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 const QString AccountsSql = u"select * from s_zhanghu"_s;
 
 GridColumn derivedMoney(const QString& field, const QString& title)

@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 const QString TransfersSql = u"select * from s_zhanghuzz"_s;
 const QString AccountNamesSql = u"select id,z_name from s_zhanghu "_s;
 const QString OutflowSql =

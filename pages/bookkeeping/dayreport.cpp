@@ -21,11 +21,6 @@ const DayReportKind DailyReport{
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 std::optional<MemberReports::MemberFilter> newFilter(const DayReportKind& kind, QWidget* page)
 {
     if (!kind.memberFilter)
@@ -46,10 +41,7 @@ DayReport::DayReport(const DayReportKind& kind, PageIdentity identity, QWidget* 
     createGrids();
     linkDayRecords();
     memberBox = m_filter ? m_filter->comboBox : nullptr;
-    fromLabel = m_range.fromLabel;
-    fromPicker = m_range.fromPicker;
-    toLabel = m_range.toLabel;
-    toPicker = m_range.toPicker;
+    m_range.keepIn(&fromLabel, &fromPicker, &toLabel, &toPicker);
     refreshButton = addButton(u"刷新"_s, kind.refreshButton, &DayReport::refresh);
     createSideTabs();
 }

@@ -82,11 +82,6 @@ const char16_t* const DeleteSql = u"delete from {records} where id=:id";
 // The left axis of the recent days chart ends here, whatever the figures.
 constexpr double ChartMaximum = 6361.64;
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 std::vector<GridColumn> dayListColumns()
 {
     return {

@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 struct LabelPlace
 {
     QLabel* Tf_main::*label;

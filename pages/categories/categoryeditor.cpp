@@ -56,11 +56,6 @@ const QColor SkyBlue(166, 202, 240);
 // The minor grid's columns: id, f_id, name, quick code.
 constexpr int MinorNameColumn = 2;
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 std::vector<GridColumn> majorColumns()
 {
     return {

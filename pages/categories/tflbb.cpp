@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(456, 44), QPoint(472, 39), QPoint(568, 44),
                                           QPoint(588, 39)};
 
@@ -72,10 +67,7 @@ Tflbb::Tflbb(QWidget* parent)
       m_records(connection(), RecordSet::ReadOnly{}), m_range(*this, RangePlaces),
       m_view(ExpenseView)
 {
-    Label37 = m_range.fromLabel;
-    DateTimePicker8 = m_range.fromPicker;
-    Label36 = m_range.toLabel;
-    DateTimePicker7 = m_range.toPicker;
+    m_range.keepIn(&Label37, &DateTimePicker8, &Label36, &DateTimePicker7);
     createChoice();
     Button44 = addButton(u"查询"_s, QRect(816, 37, 75, 25), &Tflbb::Button44Click);
     createGrids();

@@ -15,11 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr QSize BigButtonSize(417, 65);
 constexpr int BigButtonLeft = 384;
 const QRect PanelArea(301, 43, 590, 425);

@@ -62,11 +62,6 @@ const QString HintText = u"你可以选中上面借款，添加相应的还款�
 const QString NoDebtText = u"请先在上面选中一笔已保存的借款，再添加还款记录。"_s;
 const QString SaveDebtsFirstText = u"上面的借款记录还没有保存，请先按上面的“保存”保存借款。"_s;
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 // Each bar in its own colour, in the order a chart hands colours out.
 const std::array<QColor, 12> BarColors{
     QColor(Qt::red),        QColor(Qt::green),       QColor(Qt::yellow),    QColor(Qt::blue),
@@ -77,7 +72,7 @@ const std::array<QColor, 12> BarColors{
 // Outstanding amounts, one bar per row of the statement.
 void showOutstanding(Chart& chart, const QString& sql, const QString& labelField)
 {
-    Query rows(connection(), sql);
+    Query rows(Page::connection(), sql);
     rows.open();
     chart.clear();
     const int label = rows.columnIndex(labelField);

@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 // Where the 从 / 到 range sits, left of 刷新.
 constexpr ReportRange::Places RangePlaces{QPoint(584, 48), QPoint(600, 43), QPoint(696, 48),
                                           QPoint(716, 43)};
@@ -60,10 +55,7 @@ Tzqbb::Tzqbb(QWidget* parent)
 {
     createChart();
     createChoice();
-    Label1 = m_range.fromLabel;
-    DateTimePicker1 = m_range.fromPicker;
-    Label2 = m_range.toLabel;
-    DateTimePicker2 = m_range.toPicker;
+    m_range.keepIn(&Label1, &DateTimePicker1, &Label2, &DateTimePicker2);
     Button1 = addButton(u"刷新"_s, QRect(816, 40, 75, 25), &Tzqbb::Button1Click);
     createGrid();
     createSideTabs();
@@ -128,10 +120,7 @@ void Tzqbb::Button1Click()
     const bool borrowed = RadioButton1->isChecked();
     const QString table = borrowed ? u"s_jie_r"_s : u"s_jie_c"_s;
     const QString partyTitle = borrowed ? u"找谁借"_s : u"借给谁"_s;
-    RecordSetModel* model = DBGridEh1->gridModel();
-    for (int column = 0; column < model->columnCount(); ++column)
-        if (model->column(column).field == PartyField)
-            model->setHeaderData(column, Qt::Horizontal, partyTitle);
+    DBGridEh1->setColumnTitle(PartyField, partyTitle);
     // The table is one of two fixed names; the dates are bound.
     m_debts.open(u"select * from "_s + table + u" where j_date Between :t1 And :t2"_s,
                  m_range.parameters());

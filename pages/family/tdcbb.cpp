@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr ReportRange::Places RangePlaces{QPoint(472, 45), QPoint(488, 40), QPoint(584, 45),
                                           QPoint(604, 40)};
 
@@ -29,10 +24,7 @@ Tdcbb::Tdcbb(QWidget* parent)
       m_range(*this, RangePlaces), ADOQuery1(connection())
 {
     createChart();
-    Label1 = m_range.fromLabel;
-    DateTimePicker12 = m_range.fromPicker;
-    Label2 = m_range.toLabel;
-    DateTimePicker11 = m_range.toPicker;
+    m_range.keepIn(&Label1, &DateTimePicker12, &Label2, &DateTimePicker11);
     ComboBox1 = m_filter.comboBox;
     Button56 = addButton(u"刷新"_s, QRect(814, 38, 75, 25), &Tdcbb::Button56Click);
     createSideTabs();

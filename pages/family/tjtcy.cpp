@@ -13,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr int DefaultMemberId = 1;
 constexpr int OneYear = 360;
 constexpr int SixMonths = 180;

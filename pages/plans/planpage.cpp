@@ -13,11 +13,6 @@ const PlanKind ExpensePlans{.plans = u"s_jihua_z", .records = u"v_zhichu"};
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 constexpr int PlannedSeries = 0;
 constexpr int CompletedSeries = 1;
 

@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 const QString BudgetsSql = u"select * from s_yushuan"_s;
 const QString MajorCategoriesSql = u"select id,f_name from s_fl_z where f_id=0"_s;
 

@@ -20,11 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Connection& connection()
-{
-    return Connection::shared();
-}
-
 // The month's entries, newest first, and of one day the last entered first. The month
 // is a range of days, so the day index finds them (year() and month() of every entry
 // would read the whole diary) in that very order.

@@ -325,6 +325,13 @@ void DataGrid::setCurrentRowColored(bool on)
     viewport()->update();
 }
 
+void DataGrid::setColumnTitle(const QString& field, const QString& title)
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (m_model->column(column).field == field)
+            m_model->setHeaderData(column, Qt::Horizontal, title);
+}
+
 void DataGrid::setFooterVisible(bool visible)
 {
     m_footerVisible = visible;

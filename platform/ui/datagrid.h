@@ -46,6 +46,9 @@ public:
     bool isCurrentRowColored() const { return m_currentRowColored; }
     // The first column shows the row number instead of a field.
     void setRowNumbers(bool on) { m_model->setRowNumbers(on); }
+    // Renames the title of the column showing `field` while the grid shows (a report
+    // that names a column after what it lists).
+    void setColumnTitle(const QString& field, const QString& title);
     // Shown by default when a column has a footer.
     void setFooterVisible(bool visible);
     bool isFooterVisible() const { return m_footerVisible; }

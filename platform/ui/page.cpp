@@ -2,6 +2,7 @@
 
 #include "clickarea.h"
 #include "datepicker.h"
+#include "db/connection.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -36,6 +37,11 @@ Page::Page(PageIdentity identity, QWidget* parent)
 }
 
 Page::Page(const QString& skinName, QWidget* parent) : Page(PageIdentity{skinName}, parent) {}
+
+Connection& Page::connection()
+{
+    return Connection::shared();
+}
 
 void Page::create()
 {

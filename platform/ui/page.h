@@ -13,6 +13,7 @@
 #include <vector>
 
 class ClickArea;
+class Connection;
 class QDateEdit;
 class QPushButton;
 
@@ -43,6 +44,9 @@ public:
     Page(PageIdentity identity, QWidget* parent = nullptr);
     // A page known only by its background picture, without side tabs.
     Page(const QString& skinName, QWidget* parent = nullptr);
+
+    // The book the pages read and write: the one connection the whole program shares.
+    static Connection& connection();
 
     const QString& skinName() const { return m_identity.skinName; }
     const PageIdentity& identity() const { return m_identity; }

@@ -19,6 +19,15 @@ ReportRange::ReportRange(Page& page, const Places& places)
 {
 }
 
+void ReportRange::keepIn(QLabel** fromLabelName, QDateEdit** fromPickerName, QLabel** toLabelName,
+                         QDateEdit** toPickerName) const
+{
+    *fromLabelName = fromLabel;
+    *fromPickerName = fromPicker;
+    *toLabelName = toLabel;
+    *toPickerName = toPicker;
+}
+
 void ReportRange::startOnThisMonth()
 {
     const QDate today = Clock::today();

@@ -36,6 +36,10 @@ public:
     QHash<QString, Value> parameters(const QString& fromName = QStringLiteral("t1"),
                                      const QString& toName = QStringLiteral("t2")) const;
 
+    // The four controls kept in the page's members named for them, in one call.
+    void keepIn(QLabel** fromLabelName, QDateEdit** fromPickerName, QLabel** toLabelName,
+                QDateEdit** toPickerName) const;
+
     QLabel* fromLabel = nullptr;
     QDateEdit* fromPicker = nullptr;
     QLabel* toLabel = nullptr;
