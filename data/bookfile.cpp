@@ -2,6 +2,7 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
+#include "db/sqliteowners.h"
 #include "migration.h"
 
 #include <QDir>
@@ -25,8 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using Handle = SqliteHandle;
+using Statement = StatementHandle;
 
 QString textOf(const unsigned char* text)
 {
@@ -49,7 +50,7 @@ Statement prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    Statement statement(raw, &sqlite3_finalize);
+    Statement statement(raw);
     if (rc != SQLITE_OK)
         throw Refusal{engineReason(db, rc)};
     return statement;
@@ -142,7 +143,7 @@ Handle openInReadTransaction(const QString& fileName)
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(fileName.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Handle db(raw, &sqlite3_close_v2);
+    Handle db(raw);
     if (rc != SQLITE_OK)
         throw Refusal{db ? engineReason(db.get(), rc) : QString::fromUtf8(sqlite3_errstr(rc))};
     sqlite3_extended_result_codes(db.get(), 1);
@@ -334,7 +335,7 @@ QString putBack(Connection& connection, const QString& database, const QString& 
         sqlite3* raw = nullptr;
         const int rc =
             sqlite3_open_v2(safetyCopy.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        const Handle kept(raw, &sqlite3_close_v2);
+        const Handle kept(raw);
         if (rc != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
         putInPlace(kept.get(), connection, database, [] {});

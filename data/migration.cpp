@@ -1,6 +1,7 @@
 #include "migration.h"
 
 #include "db/dberror.h"
+#include "db/sqliteowners.h"
 #include "schema.h"
 
 #include <QDir>
@@ -16,8 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using Handle = SqliteHandle;
+using Statement = StatementHandle;
 
 // A column that a version added to a table: books of the versions before lack it, and
 // the migration to that version adds it with this declaration.
@@ -80,7 +81,7 @@ std::vector<QStringList> rowsOf(sqlite3* db, const char* sql, const QString& par
 {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    const Statement statement(raw, &sqlite3_finalize);
+    const Statement statement(raw);
     if (prepared != SQLITE_OK)
         throw engineError(db, prepared);
     const QByteArray bound = parameter.toUtf8();
@@ -152,7 +153,7 @@ const ProgramSchema& programSchema()
     static const ProgramSchema program = [] {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        const Handle db(raw, &sqlite3_close_v2);
+        const Handle db(raw);
         if (!db)
             throw DbError(QStringLiteral("数据库结构脚本无法执行：内存不足"));
         try {

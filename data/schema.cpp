@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "db/dberror.h"
+#include "db/sqliteowners.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ void createDatabase(const QString& fileName)
     const int rc = sqlite3_open_v2(
         fileName.toUtf8().constData(), &raw,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw DbError(
             QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)), fileName));
