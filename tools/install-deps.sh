@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk xvfb xdotool xauth
   unzip ccache
+  libzip-dev libfreexl-dev libofx-dev
 )
 
 missing=()
