@@ -31,9 +31,6 @@ namespace {
 const char16_t* const MajorsSql = u"select id,f_name from {categories} where f_id=0";
 const char16_t* const MinorsSql =
     u"select id,f_id,f_name,f_pinyin from {categories} where f_id=:m and f_id<>0";
-// After a minor is deleted the list is opened without the second condition.
-const char16_t* const MinorsAfterDeleteSql =
-    u"select id,f_id,f_name,f_pinyin from {categories} where f_id=:m";
 // Without any major the minor list shows every row of the table.
 const char16_t* const AllCategoriesSql = u"select id,f_id,f_name,f_pinyin from {categories}";
 const char16_t* const ChartSql =
@@ -52,9 +49,6 @@ const QString MajorSaveFailedText = u"对不起，项目名称不能重复。"_s
 const QString MinorSaveFailedText = u"错误！不能有空行和重复的项目名称。"_s;
 
 const QColor SkyBlue(166, 202, 240);
-
-// The minor grid's columns: id, f_id, name, quick code.
-constexpr int MinorNameColumn = 2;
 
 std::vector<GridColumn> majorColumns()
 {
@@ -99,6 +93,15 @@ bool isRow(const RecordSet& records, int row)
     return row >= 0 && row < records.rowCount();
 }
 
+// Whether the grid columns `first` to `last` include the one showing `field`.
+bool showsField(const RecordSetModel& model, int first, int last, const QString& field)
+{
+    for (int column = first; column <= last; ++column)
+        if (model.column(column).field == field)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CategoryEditor::CategoryEditor(const CategoryKind& kind, PageIdentity identity, QWidget* parent)
@@ -109,6 +112,7 @@ CategoryEditor::CategoryEditor(const CategoryKind& kind, PageIdentity identity, 
     createChart();
     createMajorList();
     createMinorList();
+    linkMinorsToMajors();
     createSideTabs();
 }
 
@@ -125,8 +129,6 @@ void CategoryEditor::createMajorList()
     DBGridEh4 = newEditableGrid(m_majors, majorColumns(), QRect(299, 72, 239, 401), this);
     DBGridEh4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_majorEditor = new GridEditor(*DBGridEh4, listPolicy(MajorSaveFailedText), this);
-    connect(DBGridEh4, &DataGrid::currentRowChanged, this, &CategoryEditor::ADOQuery1AfterScroll);
-    connect(DBGridEh4, &DataGrid::cellClicked, this, &CategoryEditor::DBGridEh4CellClick);
 }
 
 void CategoryEditor::createMinorList()
@@ -136,11 +138,28 @@ void CategoryEditor::createMinorList()
     Button3 = addButton(u"保存"_s, QRect(842, 41, 50, 25), &CategoryEditor::Button3Click);
     DBGridEh5 = newEditableGrid(m_minors, minorColumns(), QRect(543, 72, 353, 401), this);
     m_minorEditor = new GridEditor(*DBGridEh5, listPolicy(MinorSaveFailedText), this);
-    // After the grid has moved to the pressed row, as a mouse-down handler runs.
-    connect(DBGridEh5, &QAbstractItemView::pressed, this, &CategoryEditor::DBGridEh5MouseDown);
-    connect(DBGridEh5->gridModel(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                if (topLeft.column() > MinorNameColumn || bottomRight.column() < MinorNameColumn)
+    keepQuickCodesWithNames();
+}
+
+// The minors of the current major, an empty row offered for typing a new one. Unsaved
+// minors go without a question when another major is chosen; a new, unsaved major has
+// no minors, nor can one be added to it. Loading errors are dropped: the list is empty.
+void CategoryEditor::linkMinorsToMajors()
+{
+    m_minorsOfMajor = new MasterDetailLink(*DBGridEh4, MasterDetailLink::OnError::Drop, this);
+    m_minorsOfMajor->setEditedDetail(*m_minorEditor, sql(MinorsSql),
+                                     {.parentField = u"f_id"_s,
+                                      .unsaved = MasterDetailLink::UnsavedDetails::Discard,
+                                      .offersNewRow = true});
+    m_minorsOfMajor->bindParameter(u"m"_s, u"id"_s);
+}
+
+void CategoryEditor::keepQuickCodesWithNames()
+{
+    const RecordSetModel* model = DBGridEh5->gridModel();
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this, model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (!showsField(*model, topLeft.column(), bottomRight.column(), u"f_name"_s))
                     return;
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
                     DBEditEh1Change(row);
@@ -180,57 +199,10 @@ void CategoryEditor::FormCreate()
 }
 
 // Opening makes the first major current, which loads its minors; without any major
-// there is no current one, and no minors of a major that is gone stay in view.
+// no minors of a major that is gone stay in view.
 void CategoryEditor::openMajors()
 {
     m_majors.open(sql(MajorsSql));
-    if (m_majors.rowCount() == 0)
-        ADOQuery1AfterScroll();
-}
-
-void CategoryEditor::readCurrentMajorId()
-{
-    const int row = m_majors.currentRow();
-    m_currentMajorId = isRow(m_majors, row) ? m_majors.value(row, u"id"_s) : Value();
-}
-
-// A major became current: its minors, their unsaved changes dropped without a question,
-// and an empty row to type a new minor into. A new, unsaved major has no minors.
-void CategoryEditor::ADOQuery1AfterScroll()
-{
-    readCurrentMajorId();
-    openMinors(true);
-}
-
-void CategoryEditor::openMinors(bool appendEmptyRow)
-{
-    const char16_t* const pattern = appendEmptyRow ? MinorsSql : MinorsAfterDeleteSql;
-    try {
-        if (m_currentMajorId.isNull()) {
-            m_minors.close();
-            return;
-        }
-        m_minors.open(sql(pattern), {{u"m"_s, m_currentMajorId}});
-        if (appendEmptyRow)
-            m_minorEditor->add();
-    } catch (...) {
-        m_minors.close();
-    }
-}
-
-void CategoryEditor::DBGridEh4CellClick()
-{
-    readCurrentMajorId();
-}
-
-// A minor row being added or edited belongs to the current major.
-void CategoryEditor::DBGridEh5MouseDown()
-{
-    const int row = m_minors.currentRow();
-    if (!isRow(m_minors, row) || m_currentMajorId.isNull() ||
-        m_minors.rowState(row) == RecordSet::RowState::Unchanged)
-        return;
-    dropErrors([&] { m_minors.setValue(row, u"f_id"_s, m_currentMajorId); });
 }
 
 // A minor's quick code follows its name; a name without a recognised character (an
@@ -254,8 +226,7 @@ void CategoryEditor::Button12Click()
 // Minors are added only under a saved major, so a new minor never lands without a parent.
 void CategoryEditor::Button1Click()
 {
-    if (m_minors.isOpen() && !m_currentMajorId.isNull())
-        m_minorEditor->add();
+    m_minorsOfMajor->addDetailRow();
 }
 
 // Asked first, whatever is current. A saved major goes with its minors (and its budget
@@ -283,8 +254,7 @@ void CategoryEditor::Button2Click()
     if (!UiServices::instance().confirm(this, u"是否确定删除？"_s))
         return;
     deleteCategory(m_minors, row, false);
-    readCurrentMajorId();
-    openMinors(false);
+    m_minorsOfMajor->reloadDetails();
 }
 
 // One transaction: a failure leaves the category, its minors and its budget row as they
@@ -321,21 +291,10 @@ void CategoryEditor::addMissingBudgetRows()
     Query::exec(connection(), AddMissingBudgetRowsSql);
 }
 
-// The minor list is not loaded anew: written rows show as stored.
+// The minor list is not loaded anew: written rows show as stored. A minor typed in
+// without a mouse press on the grid gets its parent before the write, so that it is
+// never stored as a major.
 void CategoryEditor::Button3Click()
 {
-    giveNewMinorsTheirParent();
-    m_minorEditor->save();
-}
-
-// A minor typed in without a mouse press on the grid gets its parent before the write,
-// so that it is never stored as a major.
-void CategoryEditor::giveNewMinorsTheirParent()
-{
-    if (m_currentMajorId.isNull() || !m_minors.isOpen())
-        return;
-    for (int row = 0; row < m_minors.rowCount(); ++row)
-        if (m_minors.rowState(row) == RecordSet::RowState::Appended &&
-            m_minors.value(row, u"f_id"_s).isNull())
-            m_minors.setValue(row, u"f_id"_s, m_currentMajorId);
+    m_minorsOfMajor->saveDetail();
 }

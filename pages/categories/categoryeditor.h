@@ -5,6 +5,7 @@
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/grideditor.h"
+#include "ui/linkedlists.h"
 #include "ui/page.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ public:
 
     const CategoryKind& kind() const { return m_kind; }
     // M: the id of the current major, Null while it is a new, unsaved row.
-    const Value& currentMajorId() const { return m_currentMajorId; }
+    const Value& currentMajorId() const { return m_minorsOfMajor->parentKey(); }
 
     void Button12Click(); // 增加 major
     void Button13Click(); // 删除 major
@@ -43,9 +44,6 @@ public:
     void Button1Click();  // 增加 minor
     void Button2Click();  // 删除 minor
     void Button3Click();  // 保存 minors
-    void ADOQuery1AfterScroll();
-    void DBGridEh4CellClick();
-    void DBGridEh5MouseDown();
     void DBEditEh1Change(int minorRow);
 
     Chart* DBChart1 = nullptr;
@@ -66,13 +64,12 @@ protected:
 private:
     void createMajorList();
     void createMinorList();
+    void linkMinorsToMajors();
+    void keepQuickCodesWithNames();
     void createChart();
     void createSideTabs();
     QString sql(QStringView pattern) const;
     void openMajors();
-    void openMinors(bool appendEmptyRow);
-    void readCurrentMajorId();
-    void giveNewMinorsTheirParent();
     void deleteCategory(RecordSet& list, int row, bool withBudgetRow);
     void addMissingBudgetRows();
 
@@ -81,7 +78,7 @@ private:
     RecordSet m_minors;
     GridEditor* m_majorEditor = nullptr;
     GridEditor* m_minorEditor = nullptr;
-    Value m_currentMajorId;
+    MasterDetailLink* m_minorsOfMajor = nullptr;
 };
 
 // The income category editor (module 4).

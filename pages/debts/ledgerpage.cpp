@@ -7,8 +7,6 @@
 #include "ui/twinstatements.h"
 #include "ui/uiservices.h"
 
-#include <QEvent>
-
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -156,6 +154,15 @@ GridEditor::Policy ledgerPolicy()
             .saveFailedText = {}};
 }
 
+// A refused repayment write goes on to the standard error box, as every write of the
+// ledgers does, and the typed repayments stay for another try.
+GridEditor::Policy repaymentPolicy()
+{
+    GridEditor::Policy policy = ledgerPolicy();
+    policy.saveFailureRaises = true;
+    return policy;
+}
+
 } // namespace
 
 LedgerPage::LedgerPage(const LedgerKind& kind, PageIdentity identity, QWidget* parent)
@@ -178,6 +185,7 @@ LedgerPage::LedgerPage(const LedgerKind& kind, PageIdentity identity, QWidget* p
     Button5 = addButton(u"删除"_s, QRect(736, 260, 75, 25), &LedgerPage::Button5Click);
     Button6 = addButton(u"保存"_s, QRect(816, 260, 75, 29), &LedgerPage::Button6Click);
     createRepaymentList();
+    linkRepaymentsToDebts();
     createSideTabs();
 }
 
@@ -196,30 +204,33 @@ void LedgerPage::createDebtList()
     // Nine columns wider than the grid: it scrolls sideways rather than cut the amounts.
     DBGridEh1 = newEditableGrid(m_debts, debtColumns(m_kind), QRect(298, 72, 598, 185), this);
     m_debtEditor = new GridEditor(*DBGridEh1, ledgerPolicy(), this);
-    connect(DBGridEh1, &DataGrid::currentRowChanged, this,
-            [this](int row) { ADOQuery1AfterScroll(row); });
 }
 
 void LedgerPage::createRepaymentList()
 {
     m_repayments.addLookup(u"h_zid"_s, u"select id,z_name from s_zhanghu "_s);
     DBGridEh2 = newEditableGrid(m_repayments, repaymentColumns(), QRect(298, 288, 598, 185), this);
-    m_repaymentEditor = new GridEditor(*DBGridEh2, ledgerPolicy(), this);
-    DBGridEh2->viewport()->installEventFilter(this);
+    m_repaymentEditor = new GridEditor(*DBGridEh2, repaymentPolicy(), this);
+}
+
+// The repayments of the selected debt. Unsaved repayment rows go without a question when
+// another debt is selected. A new debt has no id yet: nothing can belong to it, so the
+// list stays closed. A filter that hides every debt leaves the selected debt and its
+// repayments in view, to go on with. Loading errors are dropped: the list is empty.
+void LedgerPage::linkRepaymentsToDebts()
+{
+    m_repaymentsOfDebt = new MasterDetailLink(*DBGridEh1, MasterDetailLink::OnError::Drop, this);
+    m_repaymentsOfDebt->setEditedDetail(*m_repaymentEditor, ledgerSql(RepaymentsSql),
+                                        {.parentField = u"h_jid"_s,
+                                         .unsaved = MasterDetailLink::UnsavedDetails::Discard,
+                                         .keptWhenMasterEmpties = true});
+    m_repaymentsOfDebt->bindParameter(u"jid"_s, u"id"_s);
 }
 
 // The sibling tabs top to bottom: the other ledger and the debts report.
 void LedgerPage::createSideTabs()
 {
     addSiblingTabs({&Image2, &Image3});
-}
-
-bool LedgerPage::eventFilter(QObject* watched, QEvent* event)
-{
-    // A link that cannot be made is dropped without a message.
-    if (watched == DBGridEh2->viewport() && event->type() == QEvent::MouseButtonPress)
-        dropErrors([this] { DBGridEh2MouseDown(); });
-    return Page::eventFilter(watched, event);
 }
 
 QString LedgerPage::ledgerSql(QStringView pattern) const
@@ -253,23 +264,6 @@ void LedgerPage::reloadCharts()
     showOutstanding(*m_memberChart, QString::fromUtf16(m_kind.memberChartSql),
                     QString::fromUtf16(m_kind.memberChartLabel));
     showOutstanding(*m_personChart, ledgerSql(PersonChartSql), u"j_jiege"_s);
-}
-
-void LedgerPage::ADOQuery1AfterScroll(int row)
-{
-    m_debtId = row >= 0 && row < m_debts.rowCount() ? m_debts.value(row, u"id"_s) : Value();
-    loadRepayments();
-}
-
-// Unsaved repayment rows go with the reload. A new debt has no id yet: nothing can
-// belong to it, so the list stays closed. Errors are dropped.
-void LedgerPage::loadRepayments()
-{
-    dropErrors([this] {
-        m_repayments.close();
-        if (!m_debtId.isNull())
-            m_repayments.open(ledgerSql(RepaymentsSql), {{u"jid"_s, m_debtId}});
-    });
 }
 
 void LedgerPage::CheckBox1Click()
@@ -315,24 +309,9 @@ void LedgerPage::saveDebts()
 // keyboard alone and stored under no debt while still counting for its account.
 void LedgerPage::Button4Click()
 {
-    if (m_debtId.isNull() || !m_repayments.isOpen())
+    if (!m_repaymentsOfDebt->canAddDetailRow())
         throw DbError(NoDebtText);
-    linkRepayment(m_repaymentEditor->add());
-}
-
-void LedgerPage::DBGridEh2MouseDown()
-{
-    linkRepayment(m_repayments.currentRow());
-}
-
-// Only a row being added or edited takes the selected debt's id.
-void LedgerPage::linkRepayment(int row)
-{
-    if (m_debtId.isNull() || row < 0 || row >= m_repayments.rowCount() ||
-        m_repayments.rowState(row) == RecordSet::RowState::Unchanged)
-        return;
-    if (m_repayments.value(row, u"h_jid"_s) != m_debtId)
-        m_repayments.setValue(row, u"h_jid"_s, m_debtId);
+    m_repaymentsOfDebt->addDetailRow();
 }
 
 // The repayment operations end in a reload of the debt list, which would throw away a
@@ -356,18 +335,15 @@ void LedgerPage::Button6Click()
     // Text a repayment cell refused stays in its editor and nothing is written.
     if (!DBGridEh2->commitPendingEdit() || !debtEditsSaved())
         return;
-    writeRepayments();
+    if (!m_repaymentsOfDebt->saveDetail())
+        return;
     recomputeSelectedDebt();
     saveDebts();
 }
 
-void LedgerPage::writeRepayments()
-{
-    m_repayments.applyBatch();
-}
-
 // The deletion is written at once; a refused one brings its row back and says why.
-// Otherwise, whatever the answer, the debts are saved afterwards.
+// Otherwise, whatever the answer, the debts are saved afterwards, which recomputes every
+// remaining amount and reloads the list once.
 void LedgerPage::Button5Click()
 {
     if (!debtEditsSaved())
@@ -375,18 +351,16 @@ void LedgerPage::Button5Click()
     const GridEditor::Removal removal = m_repaymentEditor->removeCurrent();
     if (removal == GridEditor::Removal::Refused)
         return;
+    // The deletion is written whatever follows; a recount refused now is made again by
+    // the next repayment save of the debt.
     if (removal == GridEditor::Removal::Removed)
-        dropErrors([this] {
-            recomputeSelectedDebt();
-            recomputeRemainingAmounts();
-            reloadDebts();
-        });
+        dropErrors([this] { recomputeSelectedDebt(); });
     saveDebts();
 }
 
 void LedgerPage::recomputeSelectedDebt()
 {
-    Query::exec(connection(), ledgerSql(RecomputeDebtSql), {{u"jid"_s, m_debtId}});
+    Query::exec(connection(), ledgerSql(RecomputeDebtSql), {{u"jid"_s, debtId()}});
 }
 
 void LedgerPage::recomputeRemainingAmounts()

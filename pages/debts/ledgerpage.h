@@ -6,6 +6,7 @@
 #include "ui/chart.h"
 #include "ui/datagrid.h"
 #include "ui/grideditor.h"
+#include "ui/linkedlists.h"
 #include "ui/page.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ public:
 
     const LedgerKind& kind() const { return m_kind; }
     // The id of the selected debt; Null for none or for a new, unsaved debt row.
-    const Value& debtId() const { return m_debtId; }
+    const Value& debtId() const { return m_repaymentsOfDebt->parentKey(); }
 
     void CheckBox1Click(); // 只显示未还清的
     void Button1Click();   // 增加 (debt)
@@ -51,10 +52,6 @@ public:
     void Button4Click();   // 添加还款
     void Button5Click();   // 删除 (repayment)
     void Button6Click();   // 保存 (repayments)
-    // The current row of the debt list changed: its repayments are loaded.
-    void ADOQuery1AfterScroll(int row);
-    // A mouse button went down over the repayment grid.
-    void DBGridEh2MouseDown();
 
     Chart* DBChart1 = nullptr; // upper chart
     Chart* DBChart2 = nullptr; // lower chart
@@ -73,22 +70,19 @@ public:
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createCharts();
     void createDebtList();
     void createRepaymentList();
+    void linkRepaymentsToDebts();
     void createSideTabs();
     QString ledgerSql(QStringView pattern) const;
     QString debtListSql() const;
     void reloadDebts();
     void reloadCharts();
-    void loadRepayments();
-    void linkRepayment(int row);
     void saveDebts();
     bool debtEditsSaved();
-    void writeRepayments();
     void recomputeSelectedDebt();
     void recomputeRemainingAmounts();
     void removeOrphanRepayments();
@@ -98,9 +92,9 @@ private:
     RecordSet m_repayments;
     GridEditor* m_debtEditor = nullptr;
     GridEditor* m_repaymentEditor = nullptr;
+    MasterDetailLink* m_repaymentsOfDebt = nullptr;
     Chart* m_memberChart = nullptr;
     Chart* m_personChart = nullptr;
-    Value m_debtId;
     bool m_onlyOutstanding = false;
 };
 

@@ -99,6 +99,8 @@ public:
     void setCurrentRow(int row) { m_current = row; }
 
     bool hasPendingChanges() const;
+    // Whether a deleted row waits to be written.
+    bool hasPendingDeletes() const { return !m_deleted.empty(); }
     // Throws the changed-elsewhere error unless the table still holds the row's loaded
     // values: the check a delete by a statement of the page's own makes first.
     void ensureStillStored(int row);

@@ -21,6 +21,17 @@ RecordSet& GridEditor::records() const
     return m_grid.records();
 }
 
+bool GridEditor::hasUnsavedChanges() const
+{
+    if (records().hasPendingDeletes())
+        return true;
+    for (int row = 0; row < records().rowCount(); ++row)
+        if (records().rowState(row) != RecordSet::RowState::Unchanged &&
+            !(m_policy.dropUntouchedNewRows && isUntouchedNewRow(row)))
+            return true;
+    return false;
+}
+
 int GridEditor::add()
 {
     return m_grid.appendRow();

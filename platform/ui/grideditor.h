@@ -52,7 +52,11 @@ public:
     GridEditor(DataGrid& grid, Policy policy, QObject* parent = nullptr);
 
     const Policy& policy() const { return m_policy; }
+    DataGrid& grid() const { return m_grid; }
     RecordSet& records() const;
+    // Whether anything typed, added or deleted waits to be saved; a new row left empty
+    // does not count where it would be dropped before a write.
+    bool hasUnsavedChanges() const;
 
     // 增加: an empty row at the end, made current; nothing is written.
     int add();
