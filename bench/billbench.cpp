@@ -12,11 +12,35 @@
 
 #include <iconv.h>
 
+#include <ctime>
+#include <utility>
+
 using namespace bench;
 
 namespace {
 
 constexpr int Runs = 5;
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median elapsed and CPU times of `f`: on a shared machine the elapsed time measures
+// the other programs as well.
+std::pair<double, double> timeWithCpu(const std::function<void()>& f)
+{
+    std::vector<double> cpu;
+    const double elapsed = timeMedian(Runs, [&] {
+        const double start = cpuMs();
+        f();
+        cpu.push_back(cpuMs() - start);
+    });
+    cpu.erase(cpu.begin()); // the warm-up
+    return {elapsed, median(cpu)};
+}
 
 QByteArray gbk(const QString& text)
 {
@@ -110,13 +134,15 @@ int main(int argc, char** argv)
     file.close();
 
     std::size_t read = 0;
-    const double layer = timeMedian(Runs, [&] { read = readBill(path).lines.size(); });
+    const auto layer = timeWithCpu([&] { read = readBill(path).lines.size(); });
     std::size_t fields = 0;
-    const double floor = timeMedian(Runs, [&] { fields = splitOnly(path); });
+    const auto floor = timeWithCpu([&] { fields = splitOnly(path); });
     if (read != std::size_t(lines) || fields == 0) {
         std::fprintf(stderr, "read %zu lines of %d\n", read, lines);
         return 1;
     }
-    printTable({{lines, "read a 支付宝 bill (GBK CSV)", "ms", layer, floor}}, "bill");
+    printTable({{lines, "read a 支付宝 bill (GBK CSV)", "ms", layer.first, floor.first},
+                {lines, "read a 支付宝 bill, CPU", "ms", layer.second, floor.second}},
+               "bill");
     return 0;
 }

@@ -27,21 +27,36 @@ struct ContextCloser
     void operator()(void* context) const { libofx_free_context(context); }
 };
 
-// The line each transaction's FITID stands on, in file order.
-std::vector<int> linesOfTransactions(const QString& text)
+// Where a transaction stands in the file and the day the bank posted it, as written: libofx
+// gives the instant only, and the day of "20261103010000[+8:CST]" is the 3rd wherever
+// the program runs.
+struct OfxPlace
 {
-    std::vector<int> lines;
-    static const QRegularExpression fitId(u"<STMTTRN>"_s,
+    int lineNumber = 0;
+    QDate posted;
+};
+
+// Every transaction's place, in file order (the order libofx reports them in).
+std::vector<OfxPlace> placesOfTransactions(const QString& text)
+{
+    std::vector<OfxPlace> places;
+    static const QRegularExpression start(u"<STMTTRN>"_s,
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression posted(u"<DTPOSTED>\\s*(\\d{8})"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
     int line = 1;
     qsizetype counted = 0;
-    for (auto match = fitId.globalMatch(text); match.hasNext();) {
+    for (auto match = start.globalMatch(text); match.hasNext();) {
         const qsizetype at = match.next().capturedStart();
         line += int(QStringView(text).sliced(counted, at - counted).count(u'\n'));
         counted = at;
-        lines.push_back(line);
+        const qsizetype end = text.indexOf(u"</STMTTRN>"_s, at, Qt::CaseInsensitive);
+        const auto day =
+            posted.match(QStringView(text).sliced(at, (end < 0 ? text.size() : end) - at));
+        places.push_back(
+            {line, day.hasMatch() ? QDate::fromString(day.captured(1), u"yyyyMMdd"_s) : QDate()});
     }
-    return lines;
+    return places;
 }
 
 QString textOf(const char* field, int valid)
@@ -50,15 +65,16 @@ QString textOf(const char* field, int valid)
 }
 
 // One transaction as libofx gives it: a line, or why it does not read.
-std::variant<BillLine, BadBillLine> lineOf(const OfxTransactionData& data, int lineNumber)
+std::variant<BillLine, BadBillLine> lineOf(const OfxTransactionData& data, const OfxPlace& place)
 {
+    const int lineNumber = place.lineNumber;
     BillLine line;
     line.lineNumber = lineNumber;
     if (!data.date_posted_valid)
         return BadBillLine{lineNumber, u"日期无法识别：缺少 DTPOSTED"_s};
-    // libofx gives the instant; the day is the one the bank's own clock showed, and libofx
-    // puts a date without a time at noon UTC, so the day in UTC is the bank's day.
-    line.date = QDateTime::fromSecsSinceEpoch(data.date_posted, Qt::UTC).date();
+    line.date = place.posted.isValid()
+                    ? place.posted
+                    : QDateTime::fromSecsSinceEpoch(data.date_posted, Qt::UTC).date();
     const auto amount = data.amount_valid ? Money::tryFromDouble(data.amount) : std::nullopt;
     if (!amount)
         return BadBillLine{lineNumber, u"金额无法识别：缺少 TRNAMT"_s};
@@ -73,16 +89,16 @@ std::variant<BillLine, BadBillLine> lineOf(const OfxTransactionData& data, int l
 struct OfxReading
 {
     Bill bill;
-    std::vector<int> lines;
+    std::vector<OfxPlace> places;
     std::size_t seen = 0;
 };
 
 int takeTransaction(const OfxTransactionData data, void* reading)
 {
     auto& into = *static_cast<OfxReading*>(reading);
-    const int lineNumber = into.seen < into.lines.size() ? into.lines[into.seen] : 0;
+    const OfxPlace place = into.seen < into.places.size() ? into.places[into.seen] : OfxPlace{};
     ++into.seen;
-    auto read = lineOf(data, lineNumber);
+    auto read = lineOf(data, place);
     if (auto* line = std::get_if<BillLine>(&read))
         into.bill.lines.push_back(std::move(*line));
     else
@@ -108,13 +124,13 @@ Bill readOfx(const QString& path, const QString& text)
     quietLibofx();
     OfxReading reading;
     reading.bill.provider = BillProvider::Ofx;
-    reading.lines = linesOfTransactions(text);
+    reading.places = placesOfTransactions(text);
     const std::unique_ptr<void, ContextCloser> context(libofx_get_new_context());
     ofx_set_transaction_cb(context.get(), takeTransaction, &reading);
     if (libofx_proc_file(context.get(), QFile::encodeName(path).constData(), OFX) != 0 &&
         reading.bill.lines.empty())
         throw BillReadError(u"OFX 对账单无法读取：文件不完整或已损坏。"_s);
-    if (reading.seen == 0 && !reading.lines.empty())
+    if (reading.seen == 0 && !reading.places.empty())
         throw BillReadError(u"OFX 对账单无法读取：文件不完整或已损坏。"_s);
     return std::move(reading.bill);
 }

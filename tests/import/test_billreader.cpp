@@ -144,7 +144,7 @@ TEST(AlipayBill, ReadsTheOlderExportAndStopsAtItsFooter)
     EXPECT_EQ(bill.lines[1].kind, BillLineKind::Neutral);
 }
 
-TEST(WeChatBill, ReadsUtf8WithAndWithoutItsByteOrderMark)
+TEST(WeChatBill, ReadsUtf8WithAndWithoutItsByteOrderMarkAndUtf16)
 {
     BillFiles files;
     const QByteArray withMark = fixtureBytes(u"wechat.csv"_s);
@@ -580,7 +580,7 @@ TEST(OfxStatement, ReadsItsTransactionsWithLibofx)
     EXPECT_EQ(bill.lines[0].counterparty, u"JD.com"_s);
     EXPECT_EQ(bill.lines[0].description, u"Online purchase"_s);
     EXPECT_EQ(bill.lines[0].lineNumber, 39);
-    EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 3));
+    EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 3)) << "the bank's day, not the day in UTC";
     EXPECT_EQ(bill.lines[1].direction, BillDirection::Income);
     EXPECT_EQ(bill.lines[1].amount, money("8000"));
 }
