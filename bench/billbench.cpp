@@ -21,27 +21,6 @@ namespace {
 
 constexpr int Runs = 5;
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The median elapsed and CPU times of `f`: on a shared machine the elapsed time measures
-// the other programs as well.
-std::pair<double, double> timeWithCpu(const std::function<void()>& f)
-{
-    std::vector<double> cpu;
-    const double elapsed = timeMedian(Runs, [&] {
-        const double start = cpuMs();
-        f();
-        cpu.push_back(cpuMs() - start);
-    });
-    cpu.erase(cpu.begin()); // the warm-up
-    return {elapsed, median(cpu)};
-}
-
 QByteArray gbk(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -134,9 +113,9 @@ int main(int argc, char** argv)
     file.close();
 
     std::size_t read = 0;
-    const auto layer = timeWithCpu([&] { read = readBill(path).lines.size(); });
+    const auto layer = timeWithCpu(Runs, [&] { read = readBill(path).lines.size(); });
     std::size_t fields = 0;
-    const auto floor = timeWithCpu([&] { fields = splitOnly(path); });
+    const auto floor = timeWithCpu(Runs, [&] { fields = splitOnly(path); });
     if (read != std::size_t(lines) || fields == 0) {
         std::fprintf(stderr, "read %zu lines of %d\n", read, lines);
         return 1;

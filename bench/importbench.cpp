@@ -8,6 +8,7 @@
 
 #include "billbook.h"
 #include "core/clock.h"
+#include "db/query.h"
 
 #include <QCoreApplication>
 
@@ -125,40 +126,46 @@ void benchSize(std::int64_t size, std::vector<Row>& rows)
     const QString path = generateBenchDatabase(dir, connection, size);
     const Bill bill = aBill();
     BillBook book(connection);
-    const ImportDefaults defaults{1, 2, 2};
+    // Lines no rule covers go to the first account and the first minor categories.
+    auto firstMinor = [&](const QString& table) {
+        return int(Query::scalar(connection, u"select min(id) from %1 where f_id<>0"_s.arg(table))
+                       .toInt());
+    };
+    const ImportDefaults defaults{1, firstMinor(u"s_fl_z"_s), firstMinor(u"s_fl_s"_s)};
 
     std::vector<ImportProposal> proposals;
-    const double proposeMs =
-        timeMedian(Runs, [&] { proposals = book.propose({bill}, 1, defaults); });
-    rows.push_back({size, "preview of 10,000 lines (propose)", "ms", proposeMs, -1});
+    const auto proposeMs =
+        timeWithCpu(Runs, [&] { proposals = book.propose({bill}, 1, defaults); });
+    addRows(rows, size, "preview of 10,000 lines", proposeMs, {-1, -1});
 
     int lastImport = 0;
     int imported = 0;
-    const double importMs = timeMedian(
+    auto undoLast = [&] {
+        if (lastImport)
+            book.undo(lastImport);
+        lastImport = 0;
+    };
+    const auto importMs = timeWithCpu(
         Runs,
         [&] {
             const ImportSummary summary = book.import(proposals, {bill.path});
             lastImport = summary.importId;
             imported = summary.imported;
         },
-        [&] {
-            if (lastImport)
-                book.undo(lastImport);
-            lastImport = 0;
-        });
-    book.undo(lastImport);
+        undoLast);
+    undoLast();
     std::printf("# %d of %d lines imported\n", imported, BillLines);
 
     RawDb raw(path);
-    const double floorMs = timeMedian(Runs, [&] { floorImport(raw, proposals); },
-                                      [&] { floorUndo(raw); });
+    const auto floorMs =
+        timeWithCpu(Runs, [&] { floorImport(raw, proposals); }, [&] { floorUndo(raw); });
     floorUndo(raw);
-    rows.push_back({size, "import of 10,000 lines", "ms", importMs, floorMs});
+    addRows(rows, size, "import of 10,000 lines", importMs, floorMs);
 
-    const double undoMs = timeMedian(
+    const auto undoMs = timeWithCpu(
         Runs, [&] { book.undo(lastImport); },
         [&] { lastImport = book.import(proposals, {bill.path}).importId; });
-    rows.push_back({size, "undo of that import", "ms", undoMs, -1});
+    addRows(rows, size, "undo of that import", undoMs, {-1, -1});
     connection.close();
 }
 
