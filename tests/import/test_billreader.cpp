@@ -1,4 +1,5 @@
 #include "bill.h"
+#include "xlsfile.h"
 #include "xlsxcontainer.h"
 
 #include <gtest/gtest.h>
@@ -583,4 +584,32 @@ TEST(OfxStatement, ReadsItsTransactionsWithLibofx)
     EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 3)) << "the bank's day, not the day in UTC";
     EXPECT_EQ(bill.lines[1].direction, BillDirection::Income);
     EXPECT_EQ(bill.lines[1].amount, money("8000"));
+}
+
+TEST(MappedBill, OldBinaryXlsThroughFreexl)
+{
+    BillFiles files;
+    const QString path = files.write(u"bank.xls"_s, XlsFile::workbook({
+                                                        cells("交易日期,摘要,金额,对方户名"),
+                                                        cells("2026-11-03,工资,8000.00,某公司"),
+                                                        cells("2026-11-05,快捷支付,-256.30,京东"),
+                                                    }));
+    const auto unknown = refusal(path);
+    ASSERT_TRUE(unknown) << "read without a mapping";
+    ASSERT_TRUE(unknown->offersMapping()) << unknown->message().toStdString();
+    ASSERT_GE(unknown->rows().size(), 3u);
+    EXPECT_EQ(unknown->rows()[0].value(1), u"摘要"_s);
+    ColumnMapping mapping;
+    mapping.titleRow = unknown->rows()[0];
+    mapping.date = 0;
+    mapping.amount = 2;
+    mapping.description = 1;
+    mapping.counterparty = 3;
+    const Bill bill = readBill(path, mapping);
+    EXPECT_TRUE(bill.badLines.empty());
+    ASSERT_EQ(bill.lines.size(), 2u);
+    EXPECT_EQ(bill.lines[1].lineNumber, 3);
+    EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 5));
+    EXPECT_EQ(bill.lines[1].amount, money("256.3"));
+    EXPECT_EQ(bill.lines[1].counterparty, u"京东"_s);
 }
