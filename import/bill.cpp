@@ -50,6 +50,13 @@ std::vector<QStringList> firstRowsOf(const BillTable& table)
     return rows;
 }
 
+void refuseTableOverLimit(std::int64_t cells)
+{
+    if (cells > BillLimits::MaxTableCells)
+        throw BillReadError(
+            u"表格太大（超过 %1 个单元格），无法作为账单读取。"_s.arg(BillLimits::MaxTableCells));
+}
+
 namespace {
 
 // The file's bytes, refused before reading when it is too large for a bill.

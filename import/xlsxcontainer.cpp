@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -293,6 +294,8 @@ private:
         if (name == u"v" || name == u"t") {
             m_inValue = false;
         } else if (name == u"c") {
+            m_cells += std::max<qsizetype>(m_column - m_row.cells.size(), 0) + 1;
+            refuseTableOverLimit(m_cells);
             while (m_row.cells.size() < m_column)
                 m_row.cells << QString();
             m_row.cells << cellText();
@@ -327,6 +330,7 @@ private:
     BillTable m_table;
     BillTableRow m_row;
     int m_lastRow = 0;
+    std::int64_t m_cells = 0;
     int m_column = 0;
     QString m_type;
     int m_style = 0;

@@ -613,3 +613,23 @@ TEST(MappedBill, OldBinaryXlsThroughFreexl)
     EXPECT_EQ(bill.lines[1].amount, money("256.3"));
     EXPECT_EQ(bill.lines[1].counterparty, u"京东"_s);
 }
+
+TEST(BadBill, TablesOfMillionsOfCellsAreRefused)
+{
+    BillFiles files;
+    // Two megabytes of separators: each a cell, each a string held in memory.
+    const auto csv = refusal(files.write(u"commas.csv"_s, QByteArray(2'000'001, ',')));
+    ASSERT_TRUE(csv);
+    EXPECT_TRUE(csv->message().contains(u"表格太大"_s)) << csv->message().toStdString();
+
+    // A sheet whose cells stand in its last column: every row padded to 16,384 cells.
+    const QString path = files.path(u"wide.xlsx"_s);
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    for (lxw_row_t row = 0; row < 150; ++row)
+        worksheet_write_string(sheet, row, 16383, "x", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    const auto xlsx = refusal(path);
+    ASSERT_TRUE(xlsx);
+    EXPECT_TRUE(xlsx->message().contains(u"表格太大"_s)) << xlsx->message().toStdString();
+}
