@@ -191,7 +191,7 @@ TEST(MappedBill, UnknownLayoutOffersTheMappingWithItsRows)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->offersMapping());
     EXPECT_TRUE(error->message().contains(u"支付宝"_s)) << "says what was expected";
-    ASSERT_EQ(error->rows().size(), 5u);
+    ASSERT_EQ(error->rows().size(), 6u);
     EXPECT_EQ(error->rows()[2].value(0), u"交易日期"_s);
 }
 
@@ -218,7 +218,9 @@ TEST(MappedBill, SeparateIncomeAndExpenseColumns)
 {
     const Bill bill = readBill(fixture(u"bank.csv"_s), bankMapping());
     EXPECT_EQ(bill.provider, BillProvider::Mapped);
-    EXPECT_TRUE(bill.badLines.empty());
+    ASSERT_EQ(bill.badLines.size(), 1u) << "a balance line is no transaction";
+    EXPECT_EQ(bill.badLines[0].lineNumber, 6);
+    EXPECT_EQ(bill.badLines[0].reason, u"收入和支出都没有金额"_s);
     ASSERT_EQ(bill.lines.size(), 2u);
     EXPECT_EQ(bill.lines[0].direction, BillDirection::Income);
     EXPECT_EQ(bill.lines[0].amount, money("8000"));
@@ -238,7 +240,7 @@ TEST(MappedBill, RememberedMappingIsFoundByTheLookup)
         return std::optional(bankMapping());
     });
     EXPECT_EQ(bill.lines.size(), 2u);
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST(MappedBill, OneSignedAmountAndDerivedNumbers)
