@@ -315,6 +315,32 @@ TEST(BadBill, MalformedLinesAreListedWithTheirNumberAndNeverRead)
     }
 }
 
+TEST(WeChatBill, StatusesTellWhatMoved)
+{
+    BillFiles files;
+    const std::tuple<const char*, const char*, BillLineKind> cases[] = {
+        {"支出", "支付成功", BillLineKind::Payment},
+        {"支出", "已转账", BillLineKind::Payment},
+        {"收入", "已存入零钱", BillLineKind::Payment},
+        {"支出", "支付失败", BillLineKind::Closed},
+        {"支出", "朋友已退还", BillLineKind::Closed},
+        {"支出", "对方已退还", BillLineKind::Closed},
+        {"支出", "已退款(￥5.00)", BillLineKind::Payment},
+        {"收入", "已退款(￥5.00)", BillLineKind::Refund},
+        {"/", "提现已到账", BillLineKind::Neutral},
+    };
+    QByteArray text = weChatTitle;
+    for (const auto& [direction, status, kind] : cases)
+        text += QByteArray("2026-11-29 19:02:11,转账,朋友,/,") + direction + ",¥3.00,零钱," +
+                status + ",N,,/\n";
+    const Bill bill = readBill(files.write(u"statuses.csv"_s, text));
+    ASSERT_EQ(bill.lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::get<1>(cases[i]));
+        EXPECT_EQ(bill.lines[i].kind, std::get<2>(cases[i]));
+    }
+}
+
 TEST(BadBill, QuotedFieldsFollowRfc4180)
 {
     BillFiles files;
