@@ -98,7 +98,7 @@ struct BillContent
 BillContent contentOf(const QString& path, const QByteArray& bytes)
 {
     if (bytes.startsWith("PK\x03\x04"))
-        return BillContent{readXlsxTable(path), std::nullopt};
+        return BillContent{readXlsxTable(bytes), std::nullopt};
     if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return BillContent{readXlsTable(path), std::nullopt};
     const QString text = decodeBillText(bytes);

@@ -551,13 +551,16 @@ TEST(BadBill, XlsxExpandingBeyondTheLimitIsRefused)
     const QString path = files.path(u"bomb.xlsx"_s);
     writeExpandingXlsx(path, 2 * 1024 * 1024);
     EXPECT_LT(QFileInfo(path).size(), 64 * 1024) << "small on disk";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     try {
-        readXlsxTable(path, 1024 * 1024);
+        readXlsxTable(bytes, 1024 * 1024);
         FAIL() << "read a sheet beyond the limit";
     } catch (const BillReadError& error) {
         EXPECT_TRUE(error.message().contains(u"太大"_s)) << error.message().toStdString();
     }
-    EXPECT_EQ(readXlsxTable(path, 4 * 1024 * 1024).size(), 1u) << "within the limit it reads";
+    EXPECT_EQ(readXlsxTable(bytes, 4 * 1024 * 1024).size(), 1u) << "within the limit it reads";
 }
 
 TEST(QifStatement, ReadsItsRecordsAndDateForms)
