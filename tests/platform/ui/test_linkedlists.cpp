@@ -332,6 +332,22 @@ TEST_F(EditedLink, SwitchingTheMasterRowFollowsThePolicyForUnsavedDetails)
     }
 }
 
+// As the user does it: a click on another major while a minor is typed in.
+TEST_F(EditedLink, AClickOnAnotherMasterRowWithKeptDetailsLeavesTheMasterWhereItWas)
+{
+    majorGrid.resize(300, 200);
+    majorGrid.show();
+    MasterDetailLink& linked = link({.unsaved = Unsaved::Keep});
+    minors.setValue(0, u"f_name"_s, u"早餐"_s);
+    const QRect other = majorGrid.visualRect(majorGrid.gridModel()->index(1, 1));
+    QTest::mouseClick(majorGrid.viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(majorGrid.currentIndex().row(), 0);
+    EXPECT_EQ(majors.currentRow(), 0);
+    EXPECT_EQ(linked.parentKey().toInt(), 1);
+    EXPECT_EQ(shownMinors(), QStringList{u"早餐"_s});
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
+}
+
 // The empty row offered for typing is not a change to keep or ask about.
 TEST_F(EditedLink, AnUntouchedOfferedRowDoesNotHoldTheMaster)
 {
