@@ -317,8 +317,8 @@ TEST_F(EditedLink, SwitchingTheMasterRowFollowsThePolicyForUnsavedDetails)
         EXPECT_EQ(majorGrid.currentRow(), c.switched ? 1 : 0);
         EXPECT_EQ(majors.currentRow(), majorGrid.currentRow());
         EXPECT_EQ(linked.parentKey().toInt(), c.switched ? 2 : 1);
-        EXPECT_EQ(shownMinors(), c.switched ? QStringList{u"公交"_s}
-                                            : QStringList({u"早餐"_s, u"午餐"_s}));
+        EXPECT_EQ(shownMinors(),
+                  c.switched ? QStringList{u"公交"_s} : QStringList({u"早餐"_s, u"午餐"_s}));
         EXPECT_EQ(storedMinorsOf(1), QStringList{u"餐费"_s}) << "nothing written by the switch";
         if (c.switched)
             continue;
