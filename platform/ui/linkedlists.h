@@ -18,8 +18,8 @@ class RecordSet;
 // A master-detail link: whenever another row of the master grid becomes current, each
 // detail RecordSet is opened on its statement with parameters read from that row. When
 // the master has no rows (unless the edited detail is declared kept then), or loading
-// the details fails, every detail is empty: never the rows of another master row. A failure is dropped or shown by the standard error
-// box, as the page chooses.
+// the details fails, every detail is empty: never the rows of another master row. A
+// failure is dropped or shown by the standard error box, as the page chooses.
 //
 // One detail may be edited: a held batch with its GridEditor (an editor page's second
 // list). The key of the master row is written into the detail rows that belong to it,
@@ -50,7 +50,7 @@ public:
     struct EditedDetail
     {
         QString parentField = {};                 // the detail column holding the master key
-        QString masterKey = QStringLiteral("id");  // the master column of that key
+        QString masterKey = QStringLiteral("id"); // the master column of that key
         UnsavedDetails unsaved = UnsavedDetails::Discard;
         QString discardQuestion = QStringLiteral("数据还没有保存，是否放弃修改？"); // for Ask
         // An empty row to type into whenever another master row's details come into view.

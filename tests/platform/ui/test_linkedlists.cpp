@@ -317,8 +317,8 @@ TEST_F(EditedLink, SwitchingTheMasterRowFollowsThePolicyForUnsavedDetails)
         EXPECT_EQ(majorGrid.currentRow(), c.switched ? 1 : 0);
         EXPECT_EQ(majors.currentRow(), majorGrid.currentRow());
         EXPECT_EQ(linked.parentKey().toInt(), c.switched ? 2 : 1);
-        EXPECT_EQ(shownMinors(), c.switched ? QStringList{u"公交"_s}
-                                            : QStringList({u"早餐"_s, u"午餐"_s}));
+        EXPECT_EQ(shownMinors(),
+                  c.switched ? QStringList{u"公交"_s} : QStringList({u"早餐"_s, u"午餐"_s}));
         EXPECT_EQ(storedMinorsOf(1), QStringList{u"餐费"_s}) << "nothing written by the switch";
         if (c.switched)
             continue;
@@ -330,6 +330,22 @@ TEST_F(EditedLink, SwitchingTheMasterRowFollowsThePolicyForUnsavedDetails)
         db.exec(u"delete from s_fl_z where id > 4"_s);
         db.exec(u"update s_fl_z set f_name='餐费' where id=3"_s);
     }
+}
+
+// As the user does it: a click on another major while a minor is typed in.
+TEST_F(EditedLink, AClickOnAnotherMasterRowWithKeptDetailsLeavesTheMasterWhereItWas)
+{
+    majorGrid.resize(300, 200);
+    majorGrid.show();
+    MasterDetailLink& linked = link({.unsaved = Unsaved::Keep});
+    minors.setValue(0, u"f_name"_s, u"早餐"_s);
+    const QRect other = majorGrid.visualRect(majorGrid.gridModel()->index(1, 1));
+    QTest::mouseClick(majorGrid.viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(majorGrid.currentIndex().row(), 0);
+    EXPECT_EQ(majors.currentRow(), 0);
+    EXPECT_EQ(linked.parentKey().toInt(), 1);
+    EXPECT_EQ(shownMinors(), QStringList{u"早餐"_s});
+    EXPECT_TRUE(scripted.messageTexts().isEmpty());
 }
 
 // The empty row offered for typing is not a change to keep or ask about.
