@@ -34,8 +34,8 @@ struct PageIdentity
 // A page hosted in the main window's panel: a borderless child widget, its background
 // fetched from the skin as the first step of its creation, and transparent side tabs
 // that close the page and ask the main window for a sibling page by module number.
-// The helpers lay the page's controls out to the pixel and run their handlers through
-// the one dispatcher, so an error a handler does not catch reaches the standard box.
+// The helpers lay the page's controls out to the pixel and wire their handlers with
+// wire() (ui/handlers.h), so an error a handler does not catch reaches the standard box.
 class Page : public QWidget
 {
     Q_OBJECT
@@ -76,7 +76,8 @@ public:
     // without a tab gets nullptr).
     void addSiblingTabs(std::initializer_list<QLabel**> names);
 
-    // A push button whose clicks run `handler` through the dispatcher.
+    // A push button whose clicks run `handler`, wired under OnError::Show: a button's
+    // failure always reaches the standard error box.
     QPushButton* addButton(const QString& text, const QRect& area, std::function<void()> handler);
     template <class P>
     QPushButton* addButton(const QString& text, const QRect& area, void (P::*handler)())
@@ -84,7 +85,7 @@ public:
         P* page = static_cast<P*>(this);
         return addButton(text, area, [page, handler] { (page->*handler)(); });
     }
-    // A click area over a face drawn in the background, its clicks run as above.
+    // A click area over a face drawn in the background, its clicks wired as above.
     ClickArea* addClickArea(const QRect& area, std::function<void()> handler);
     // A label with its text, sized to it, its top left corner at `at`.
     QLabel* addLabel(const QString& text, const QPoint& at);
