@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 #include <vector>
 
 class ClickArea;
@@ -84,6 +85,20 @@ public:
     {
         P* page = static_cast<P*>(this);
         return addButton(text, area, [page, handler] { (page->*handler)(); });
+    }
+    // The 增加, 删除 and 保存 buttons over a list edited in a batch, left to right from
+    // `first` (the place of 增加), `step` pixels apart, each wired as addButton's:
+    //   std::tie(Button1, Button2, Button3) = addBatchButtons(QRect(656, 40, 75, 25), 80,
+    //       &Tzhgl::Button1Click, &Tzhgl::Button2Click, &Tzhgl::Button3Click);
+    template <class P>
+    std::tuple<QPushButton*, QPushButton*, QPushButton*>
+    addBatchButtons(const QRect& first, int step, void (P::*add)(), void (P::*remove)(),
+                    void (P::*save)())
+    {
+        // Braces create the buttons left to right, the order the tab key follows.
+        return {addButton(QStringLiteral("增加"), first, add),
+                addButton(QStringLiteral("删除"), first.translated(step, 0), remove),
+                addButton(QStringLiteral("保存"), first.translated(2 * step, 0), save)};
     }
     // A click area over a face drawn in the background, its clicks wired as above.
     ClickArea* addClickArea(const QRect& area, std::function<void()> handler);
