@@ -16,7 +16,7 @@ namespace {
 QPixmap loginBackground()
 {
     QPixmap picture;
-    dropErrors([&] {
+    runUnder(OnError::Drop, [&] {
         picture = QPixmap::fromImage(
             decodeJpeg(StoredPictures::bytes(StoredPictures::loginBackground())));
     });
@@ -62,12 +62,12 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     CheckBox1->setAttribute(Qt::WA_TranslucentBackground);
     Image2 = new ClickArea(this, QRect(95, 150, 97, 33));
     Image3 = new ClickArea(this, QRect(200, 150, 97, 33));
-    connect(Image2, &ClickArea::clicked, this, [this] {
+    wire(Image2, &ClickArea::clicked, this, OnError::Show, [this] {
         m_exitOnClose = true;
         close();
     });
-    connect(Image3, &ClickArea::clicked, this, [this] { TryLogin(); });
-    runHandler([this] { FormCreate(); });
+    wire(Image3, &ClickArea::clicked, this, OnError::Show, &Tf_login::TryLogin);
+    runUnder(OnError::Show, [this] { FormCreate(); });
 }
 
 void Tf_login::FormCreate()

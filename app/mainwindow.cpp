@@ -43,7 +43,7 @@ const char* const HelpDocument = "使用帮助.html";
 // the box empty; the window goes on.
 void showPicture(QLabel* box, const QString& name)
 {
-    runHandler([&] { box->setPixmap(QPixmap::fromImage(LoadSkinPicture(name))); });
+    runUnder(OnError::Show, [&] { box->setPixmap(QPixmap::fromImage(LoadSkinPicture(name))); });
 }
 
 } // namespace
@@ -77,7 +77,7 @@ TForm1::TForm1(const QString& skinFile, const QString& skinFolder, QWidget* pare
     loadFramePictures();
     Page::setModuleOpener([this](int moduleNumber) { ShowModule(moduleNumber); });
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, [this] { runHandler([this] { Timer1Timer(); }); });
+    wire(&Timer1, &QTimer::timeout, this, OnError::Show, &TForm1::Timer1Timer);
     Timer1.start();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -169,7 +169,7 @@ void TForm1::loadFramePictures()
 void TForm1::FreeHostedPages()
 {
     for (Page* page : PnlShow->findChildren<Page*>(Qt::FindDirectChildrenOnly))
-        dropErrors([page] { delete page; });
+        runUnder(OnError::Drop, [page] { delete page; });
 }
 
 void TForm1::hostPage(PageClass pageClass)
@@ -177,14 +177,14 @@ void TForm1::hostPage(PageClass pageClass)
     Page* page = nullptr;
     // Errors while making, placing or showing the page are dropped; an error of the
     // page's own creation handler is shown, and the page is shown all the same.
-    dropErrors([&] {
+    runUnder(OnError::Drop, [&] {
         page = newPage(pageClass, PnlShow);
         page->move(0, 0);
     });
     if (!page)
         return;
-    runHandler([page] { page->create(); });
-    dropErrors([page] { page->show(); });
+    runUnder(OnError::Show, [page] { page->create(); });
+    runUnder(OnError::Drop, [page] { page->show(); });
 }
 
 void TForm1::ShowPage(PageClass pageClass)
@@ -215,7 +215,7 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     // After the window is on screen, so the login dialog opens over it.
-    QTimer::singleShot(0, this, [this] { runHandler([this] { FormShow(); }); });
+    QTimer::singleShot(0, this, [this] { runUnder(OnError::Show, [this] { FormShow(); }); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -121,7 +121,7 @@ std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule)
     auto repeatsLeftOut = std::make_shared<RepeatedErrorsLeftOut>();
     // A failed start of the data module is shown, and the program goes on without
     // settings; later uses of the database try to open it again.
-    runHandler([&] { dataModule.DataModuleCreate(); });
+    runUnder(OnError::Show, [&] { dataModule.DataModuleCreate(); });
     auto window = std::make_unique<TForm1>(dataModule.skinFile);
     // The filter lives in the connection: it ends when the login is up, or with the window.
     QObject::connect(window.get(), &TForm1::loginShowing, window.get(),

@@ -83,7 +83,7 @@ QString updaterPath()
 QString updateServerAddress()
 {
     QString address;
-    dropErrors([&] {
+    runUnder(OnError::Drop, [&] {
         address = Query::scalar(Connection::shared(),
                                 QStringLiteral("select updateurl from sys_sys where id=1"))
                       .toText();

@@ -143,7 +143,7 @@ int replayStartUp(int argc, char* argv[], std::int64_t startNs)
     prepareApplication(app);
     probe.mark("fonts and translations");
     TDataModule22 dataModule;
-    runHandler([&] { dataModule.DataModuleCreate(); });
+    runUnder(OnError::Show, [&] { dataModule.DataModuleCreate(); });
     probe.mark("data module");
     TForm1 window(dataModule.skinFile);
     probe.mark("main window created");

@@ -39,19 +39,11 @@ QString recordsSql(bool income, bool oneAccount)
 std::vector<GridColumn> recordColumns()
 {
     return {
-        {.field = u"时间"_s,
-         .title = u"时间"_s,
-         .width = 90,
-         .kind = ColumnKind::Date,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
+        totalsCaption(
+            {.field = u"时间"_s, .title = u"时间"_s, .width = 90, .kind = ColumnKind::Date}),
         {.field = u"项目分类"_s, .title = u"项目分类"_s, .width = 100},
         {.field = u"收付款人"_s, .title = u"收付款人"_s, .width = 100},
-        {.field = u"金额"_s,
-         .title = u"金额"_s,
-         .width = 100,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
+        summedMoney({.field = u"金额"_s, .title = u"金额"_s, .width = 100}),
         {.field = u"备注"_s, .title = u"备注"_s, .width = 190},
     };
 }

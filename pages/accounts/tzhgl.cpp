@@ -14,28 +14,15 @@ const QString AccountsSql = u"select * from s_zhanghu"_s;
 
 GridColumn derivedMoney(const QString& field, const QString& title)
 {
-    return {.field = field,
-            .title = title,
-            .width = 75,
-            .kind = ColumnKind::Money,
-            .footer = FooterKind::Sum,
-            .readOnly = true};
+    return summedMoney({.field = field, .title = title, .width = 75, .readOnly = true});
 }
 
 std::vector<GridColumn> accountColumns()
 {
     return {
         {.field = u"id"_s, .width = 0, .kind = ColumnKind::Int, .readOnly = true, .hidden = true},
-        {.field = u"z_name"_s,
-         .title = u"账户名称"_s,
-         .width = 90,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
-        {.field = u"z_zero"_s,
-         .title = u"初始金额"_s,
-         .width = 75,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
+        totalsCaption({.field = u"z_name"_s, .title = u"账户名称"_s, .width = 90}),
+        summedMoney({.field = u"z_zero"_s, .title = u"初始金额"_s, .width = 75}),
         derivedMoney(u"z_shouru"_s, u"收入金额"_s),
         derivedMoney(u"z_zhichu"_s, u"支出金额"_s),
         derivedMoney(u"z_zhuangzhang"_s, u"转账金额"_s),
@@ -100,9 +87,9 @@ void Tzhgl::createGrid()
 
 void Tzhgl::createButtons()
 {
-    Button1 = addButton(u"增加"_s, QRect(656, 40, 75, 25), &Tzhgl::Button1Click);
-    Button2 = addButton(u"删除"_s, QRect(736, 40, 75, 25), &Tzhgl::Button2Click);
-    Button3 = addButton(u"保存"_s, QRect(816, 40, 75, 25), &Tzhgl::Button3Click);
+    std::tie(Button1, Button2, Button3) =
+        addBatchButtons(QRect(656, 40, 75, 25), 80, &Tzhgl::Button1Click, &Tzhgl::Button2Click,
+                        &Tzhgl::Button3Click);
 }
 
 // The sibling tabs top to bottom: account transfer and account report.

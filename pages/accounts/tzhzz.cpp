@@ -73,9 +73,9 @@ void Tzhzz::createGrid()
 
 void Tzhzz::createButtons()
 {
-    Button1 = addButton(u"增加"_s, QRect(658, 41, 75, 25), &Tzhzz::Button1Click);
-    Button2 = addButton(u"删除"_s, QRect(738, 41, 75, 25), &Tzhzz::Button2Click);
-    Button3 = addButton(u"保存"_s, QRect(818, 41, 75, 25), &Tzhzz::Button3Click);
+    std::tie(Button1, Button2, Button3) =
+        addBatchButtons(QRect(658, 41, 75, 25), 80, &Tzhzz::Button1Click, &Tzhzz::Button2Click,
+                        &Tzhzz::Button3Click);
 }
 
 // The sibling tabs top to bottom: account management and account report.

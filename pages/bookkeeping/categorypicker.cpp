@@ -39,10 +39,10 @@ std::vector<GridColumn> categoryColumns()
 
 } // namespace
 
-CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories, bool showErrors,
-                               ChosenHandler chosen, QWidget* parent)
+CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories,
+                               OnError listErrors, ChosenHandler chosen, QWidget* parent)
     : QGroupBox(u"项目列表"_s, parent), m_input(Edit1), m_categoryTable(categories),
-      m_showErrors(showErrors), m_chosen(std::move(chosen)),
+      m_listErrors(listErrors), m_chosen(std::move(chosen)),
       m_categories(Connection::shared(), RecordSet::ReadOnly{})
 {
     auto* layout = new QVBoxLayout(this);
@@ -56,7 +56,7 @@ CategoryPicker::CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories
     setAutoFillBackground(true);
     hide();
     m_input->installEventFilter(this);
-    connect(m_input, &QLineEdit::textChanged, this, &CategoryPicker::Edit1Change);
+    wire(m_input, &QLineEdit::textChanged, this, m_listErrors, &CategoryPicker::Edit1Change);
 }
 
 void CategoryPicker::createFilterPanel()
@@ -68,15 +68,17 @@ void CategoryPicker::createFilterPanel()
     Label55->adjustSize();
     DBLookupComboboxEh3 = new QComboBox(Panel25);
     DBLookupComboboxEh3->setGeometry(72, 0, 161, 21);
-    connect(DBLookupComboboxEh3, &QComboBox::currentIndexChanged, this,
-            &CategoryPicker::DBLookupComboboxEh3Change);
+    wire(DBLookupComboboxEh3, &QComboBox::currentIndexChanged, this, OnError::Show,
+         &CategoryPicker::DBLookupComboboxEh3Change);
 }
 
 void CategoryPicker::createGrid()
 {
     DBGridEh2 = new DataGrid(m_categories, categoryColumns(), DataGrid::Mode::ReadOnly, this);
     DBGridEh2->fitColumnsToWidth();
-    connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { DBGridEh2CellClick(row); });
+    // A choice that fails half way ends without a message.
+    wire(DBGridEh2, &DataGrid::cellClicked, this, OnError::Drop,
+         &CategoryPicker::DBGridEh2CellClick);
 }
 
 bool CategoryPicker::eventFilter(QObject* watched, QEvent* event)
@@ -86,26 +88,23 @@ bool CategoryPicker::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             m_input->rect().contains(mouse->position().toPoint()))
-            Edit1Click();
+            runUnder(m_listErrors, [this] { Edit1Click(); });
     }
     return QGroupBox::eventFilter(watched, event);
 }
 
-// The income page drops these errors and shows an empty list; the expense page lets
-// them reach the standard error box.
-template <class Block> void CategoryPicker::runListBlock(Block&& block)
+// A list that failed to load shows empty where its errors are dropped (the income
+// page), so no stale rows stand there unexplained; the error goes on to the policy the
+// handler is wired with.
+template <class Load> void CategoryPicker::loadList(Load&& load)
 {
-    if (m_showErrors) {
-        runHandler(std::forward<Block>(block));
-        return;
+    try {
+        std::forward<Load>(load)();
+    } catch (...) {
+        if (m_listErrors == OnError::Drop)
+            m_categories.close();
+        throw;
     }
-    bool done = false;
-    dropErrors([&] {
-        block();
-        done = true;
-    });
-    if (!done)
-        m_categories.close();
 }
 
 QString CategoryPicker::statement(QStringView pattern) const
@@ -120,7 +119,7 @@ void CategoryPicker::openList(QStringView pattern, const QHash<QString, Value>& 
 
 void CategoryPicker::Edit1Click()
 {
-    runListBlock([this] {
+    loadList([this] {
         show();
         raise();
         openList(FullListSql);
@@ -130,7 +129,7 @@ void CategoryPicker::Edit1Click()
 
 void CategoryPicker::Edit1Change()
 {
-    runListBlock([this] {
+    loadList([this] {
         openList(SearchSql, {{u"pattern"_s, searchPattern(m_input->text())}});
         show();
         raise();
@@ -164,10 +163,8 @@ void CategoryPicker::DBLookupComboboxEh3Change()
 {
     if (DBLookupComboboxEh3->currentIndex() < 0)
         return;
-    runHandler([this] {
-        const Value major = std::int64_t(DBLookupComboboxEh3->currentData().toLongLong());
-        openList(OneMajorSql, {{u"f_id"_s, major}});
-    });
+    const Value major = std::int64_t(DBLookupComboboxEh3->currentData().toLongLong());
+    openList(OneMajorSql, {{u"f_id"_s, major}});
 }
 
 void CategoryPicker::DBGridEh2CellClick(int row)
@@ -177,10 +174,8 @@ void CategoryPicker::DBGridEh2CellClick(int row)
     // Read before the name goes into the input: its search opens the list anew.
     const QString name = m_categories.value(row, u"项目"_s).toText();
     const QString parentId = m_categories.value(row, u"f_id"_s).toText();
-    dropErrors([&] {
-        m_input->setText(name);
-        hide();
-        if (m_chosen)
-            m_chosen(parentId);
-    });
+    m_input->setText(name);
+    hide();
+    if (m_chosen)
+        m_chosen(parentId);
 }

@@ -2,6 +2,7 @@
 
 #include "db/recordset.h"
 #include "ui/datagrid.h"
+#include "ui/handlers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -31,11 +32,11 @@ class CategoryPicker final : public QGroupBox
 public:
     using ChosenHandler = std::function<void(const QString& parentId)>;
 
-    // `Edit1` is the page's category input, watched for clicks and text changes. With
-    // `showErrors` false, errors of the full list and the search are dropped and leave
-    // the list empty; otherwise they reach the standard error box.
+    // `Edit1` is the page's category input, watched for clicks and text changes. Errors
+    // of the full list and the search go by `listErrors`: dropped, they leave the list
+    // empty; shown, they reach the standard error box and the list keeps what it showed.
     // A disabled input opens nothing: its record must not change under it.
-    CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories, bool showErrors,
+    CategoryPicker(QLineEdit* Edit1, const CategoryTable& categories, OnError listErrors,
                    ChosenHandler chosen, QWidget* parent);
 
     // Click on the category input: every minor category, and the major filter's list anew.
@@ -64,11 +65,11 @@ private:
     void openList(QStringView pattern, const QHash<QString, Value>& parameters = {});
     QString statement(QStringView pattern) const;
     void reloadMajors();
-    template <class Block> void runListBlock(Block&& block);
+    template <class Load> void loadList(Load&& load);
 
     QLineEdit* m_input;
     const CategoryTable& m_categoryTable;
-    bool m_showErrors;
+    OnError m_listErrors;
     ChosenHandler m_chosen;
     RecordSet m_categories;
 };

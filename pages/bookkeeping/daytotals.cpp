@@ -27,39 +27,19 @@ QHash<QString, Value> fillParameters(const ReportRange& range, const QString& fr
 std::vector<GridColumn> dayColumns()
 {
     return {
-        {.field = u"x_d"_s,
-         .title = u"日期"_s,
-         .width = 67,
-         .kind = ColumnKind::Date,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
-        {.field = u"a"_s,
-         .title = u"收入"_s,
-         .width = 66,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
-        {.field = u"b"_s,
-         .title = u"支出"_s,
-         .width = 126,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
+        totalsCaption(
+            {.field = u"x_d"_s, .title = u"日期"_s, .width = 67, .kind = ColumnKind::Date}),
+        summedMoney({.field = u"a"_s, .title = u"收入"_s, .width = 66}),
+        summedMoney({.field = u"b"_s, .title = u"支出"_s, .width = 126}),
     };
 }
 
 std::vector<GridColumn> recordColumns()
 {
     return {
-        {.field = u"项目"_s,
-         .title = u"项目"_s,
-         .width = 100,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
+        totalsCaption({.field = u"项目"_s, .title = u"项目"_s, .width = 100}),
         {.field = u"收付款人"_s, .title = u"收付款人"_s, .width = 100},
-        {.field = u"金额"_s,
-         .title = u"金额"_s,
-         .width = 100,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
+        summedMoney({.field = u"金额"_s, .title = u"金额"_s, .width = 100}),
         {.field = u"账户"_s, .title = u"账户"_s, .width = 100},
         {.field = u"备注"_s, .title = u"备注"_s, .width = 112},
     };

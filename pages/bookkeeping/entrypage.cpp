@@ -40,7 +40,7 @@ const EntryKind IncomeEntry{
                          u"format(s_date,'yyyy-mm')=format(DateAdd(\"m\",-1,:m),'yyyy-mm')",
     .pickerPosition = QPoint(89, 159),
     .categories = &IncomeCategories,
-    .showsPickerErrors = false,
+    .pickerErrors = OnError::Drop,
     .entryMode = &incomeEntryMode,
 };
 
@@ -58,7 +58,7 @@ const EntryKind ExpenseEntry{
                          u"format(s_date,'yyyy-mm')=format(:m,'yyyy-mm')",
     .pickerPosition = QPoint(88, 156),
     .categories = &ExpenseCategories,
-    .showsPickerErrors = true,
+    .pickerErrors = OnError::Show,
     .entryMode = &expenseEntryMode,
 };
 
@@ -85,20 +85,13 @@ constexpr double ChartMaximum = 6361.64;
 std::vector<GridColumn> dayListColumns()
 {
     return {
-        {.field = u"编号"_s,
-         .title = u"编号"_s,
-         .width = 40,
-         .kind = ColumnKind::Int,
-         .footer = FooterKind::Text,
-         .footerText = u"合计:"_s},
+        totalsCaption(
+            {.field = u"编号"_s, .title = u"编号"_s, .width = 40, .kind = ColumnKind::Int},
+            u"合计:"_s),
         {.field = u"时间"_s, .title = u"时间"_s, .kind = ColumnKind::Date},
         {.field = u"项目"_s, .title = u"项目"_s},
         {.field = u"收付款人"_s, .title = u"收付款人"_s},
-        {.field = u"金额"_s,
-         .title = u"金额"_s,
-         .kind = ColumnKind::Money,
-         .format = u"￥#.00"_s,
-         .footer = FooterKind::Sum},
+        summedMoney({.field = u"金额"_s, .title = u"金额"_s, .format = u"￥#.00"_s}),
         {.field = u"账户"_s, .title = u"账户"_s},
         {.field = u"备注"_s, .title = u"备注"_s, .width = 64},
     };
@@ -159,7 +152,7 @@ EntryPage::EntryPage(const EntryKind& kind, PageIdentity identity, QWidget* pare
     createChart();
     createDayList();
     GroupBox6 = new CategoryPicker(
-        Edit1, *kind.categories, kind.showsPickerErrors,
+        Edit1, *kind.categories, kind.pickerErrors,
         [this](const QString& parentId) { RefreshMonthFigures(parentId); }, this);
     GroupBox6->setGeometry(QRect(kind.pickerPosition, QSize(240, 173)));
     L_delid = new QLabel(u"0"_s, this);
@@ -179,8 +172,8 @@ void EntryPage::createInputs()
 {
     Label1 = addLabel(u"日    期："_s, QPoint(40, 84));
     DateTimePicker1 = addDatePicker(QRect(89, 81, 200, 21));
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
-            [this] { runHandler([this] { DateTimePicker1Change(); }); });
+    wire(DateTimePicker1, &QDateEdit::dateChanged, this, OnError::Show,
+         &EntryPage::DateTimePicker1Change);
     Label2 = addLabel(QString::fromUtf16(m_kind.memberLabel), QPoint(40, 113));
     DBLookupComboboxEh1 = new QComboBox(this);
     DBLookupComboboxEh1->setGeometry(89, 109, 200, 21);
@@ -259,8 +252,7 @@ void EntryPage::createDayList()
     DBGridEh1->setGeometry(32, 248, 865, 225);
     DBGridEh1->setRowNumbers(true);
     DBGridEh1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(DBGridEh1, &DataGrid::cellClicked, this,
-            [this](int row) { runHandler([this, row] { DBGridEh1CellClick(row); }); });
+    wire(DBGridEh1, &DataGrid::cellClicked, this, OnError::Show, &EntryPage::DBGridEh1CellClick);
 }
 
 // The sibling tabs top to bottom: the other entry page and the flow report.
@@ -553,7 +545,7 @@ void EntryPage::Image7Click()
 
 void EntryPage::RefreshMonthFigures(const QString& P)
 {
-    dropErrors([&] {
+    runUnder(OnError::Drop, [&] {
         const std::optional<Money> against = showMonthFigure(Label21, m_kind.comparedFigureSql, P);
         const std::optional<Money> figure = showMonthFigure(Label20, m_kind.monthFigureSql, P);
         if (figure && against)

@@ -37,8 +37,8 @@ struct EntryKind
     QPoint pickerPosition;
     // The category table the picker lists and the save looks names up in.
     const CategoryTable* categories;
-    // Errors of the picker's list reach the standard error box instead of being dropped.
-    bool showsPickerErrors;
+    // What becomes of an error loading the picker's list (a dropped one leaves it empty).
+    OnError pickerErrors;
     // "", "add" or "edit": one per kind, kept for the whole run of the program.
     QString* entryMode;
 };

@@ -177,8 +177,8 @@ void Tf_main::createChartButtons()
 void Tf_main::FormCreate()
 {
     RecomputeBalances(connection(), true);
-    dropErrors([this] { fillLabels(); });
-    dropErrors([this] { showTotalBalance(); });
+    runUnder(OnError::Drop, [this] { fillLabels(); });
+    runUnder(OnError::Drop, [this] { showTotalBalance(); });
     showAccountBalances();
 }
 

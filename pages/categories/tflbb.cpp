@@ -29,20 +29,12 @@ const char16_t* const RecordsSql =
 
 GridColumn totalLabelColumn(const QString& field, int width)
 {
-    return {.field = field,
-            .title = field,
-            .width = width,
-            .footer = FooterKind::Text,
-            .footerText = u"总计："_s};
+    return totalsCaption({.field = field, .title = field, .width = width});
 }
 
 GridColumn amountColumn(int width)
 {
-    return {.field = u"金额"_s,
-            .title = u"金额"_s,
-            .width = width,
-            .kind = ColumnKind::Money,
-            .footer = FooterKind::Sum};
+    return summedMoney({.field = u"金额"_s, .title = u"金额"_s, .width = width});
 }
 
 std::vector<GridColumn> recordColumns()

@@ -42,19 +42,10 @@ const QString RecordsSql =
 std::vector<GridColumn> recordColumns()
 {
     return {
-        {.field = u"收付款人"_s,
-         .title = u"收付款人"_s,
-         .width = 94,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
+        totalsCaption({.field = u"收付款人"_s, .title = u"收付款人"_s, .width = 94}),
         {.field = u"时间"_s, .title = u"时间"_s, .width = 99, .kind = ColumnKind::Date},
         {.field = u"账户"_s, .title = u"账户"_s, .width = 108},
-        {.field = u"金额"_s,
-         .title = u"金额"_s,
-         .width = 94,
-         .kind = ColumnKind::Money,
-         .format = u"General"_s,
-         .footer = FooterKind::Sum},
+        summedMoney({.field = u"金额"_s, .title = u"金额"_s, .width = 94, .format = u"General"_s}),
         {.field = u"项目分类"_s, .title = u"项目分类"_s, .width = 131},
         {.field = u"备注"_s, .title = u"备注"_s, .width = 140},
     };

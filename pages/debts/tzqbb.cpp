@@ -17,20 +17,12 @@ const QString PartyField = u"j_jiege"_s;
 std::vector<GridColumn> debtColumns()
 {
     const auto money = [](const QString& field, const QString& title) {
-        return GridColumn{.field = field,
-                          .title = title,
-                          .width = 78,
-                          .kind = ColumnKind::Money,
-                          .footer = FooterKind::Sum};
+        return summedMoney({.field = field, .title = title, .width = 78});
     };
     return {
         {.field = u"id"_s, .hidden = true},
-        {.field = u"j_date"_s,
-         .title = u"时间"_s,
-         .width = 72,
-         .kind = ColumnKind::Date,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
+        totalsCaption(
+            {.field = u"j_date"_s, .title = u"时间"_s, .width = 72, .kind = ColumnKind::Date}),
         {.field = u"z_id"_s, .title = u"账户"_s, .width = 64, .kind = ColumnKind::Lookup},
         {.field = u"j_jiekuanren"_s, .title = u"借款人"_s, .width = 52, .kind = ColumnKind::Lookup},
         money(u"j_chuMoney"_s, u"借款金额"_s),

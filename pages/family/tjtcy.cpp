@@ -89,9 +89,9 @@ void Tjtcy::createChart()
 
 void Tjtcy::createButtons()
 {
-    Button46 = addButton(u"增加"_s, QRect(650, 42, 75, 25), &Tjtcy::Button46Click);
-    Button47 = addButton(u"删除"_s, QRect(733, 42, 75, 25), &Tjtcy::Button47Click);
-    Button48 = addButton(u"保存"_s, QRect(816, 42, 75, 25), &Tjtcy::Button48Click);
+    std::tie(Button46, Button47, Button48) =
+        addBatchButtons(QRect(650, 42, 75, 25), 83, &Tjtcy::Button46Click, &Tjtcy::Button47Click,
+                        &Tjtcy::Button48Click);
 }
 
 void Tjtcy::createPeriodLabels()

@@ -19,18 +19,10 @@ constexpr int CompletedSeries = 1;
 std::vector<GridColumn> planColumns()
 {
     return {
-        {.field = u"j_name"_s,
-         .title = u"计划名称"_s,
-         .width = 150,
-         .footer = FooterKind::Text,
-         .footerText = u"总计："_s},
+        totalsCaption({.field = u"j_name"_s, .title = u"计划名称"_s, .width = 150}),
         {.field = u"j_sdate"_s, .title = u"开始时间"_s, .width = 90, .kind = ColumnKind::Date},
         {.field = u"j_edate"_s, .title = u"结束时间"_s, .width = 90, .kind = ColumnKind::Date},
-        {.field = u"j_jine"_s,
-         .title = u"计划金额"_s,
-         .width = 100,
-         .kind = ColumnKind::Money,
-         .footer = FooterKind::Sum},
+        summedMoney({.field = u"j_jine"_s, .title = u"计划金额"_s, .width = 100}),
         {.field = u"j_other"_s, .title = u"备注"_s, .width = 150},
     };
 }
@@ -104,11 +96,11 @@ void PlanPage::createPlanList()
                                    .savedText = {},
                                    .saveFailureRaises = true},
                                   this);
-    connect(DBGridEh1, &DataGrid::cellClicked, this,
-            [this](int row, int) { runHandler([this, row] { DBGridEh1CellClick(row); }); });
-    Button1 = addButton(u"增加"_s, QRect(656, 40, 75, 25), &PlanPage::Button1Click);
-    Button2 = addButton(u"删除"_s, QRect(736, 40, 75, 25), &PlanPage::Button2Click);
-    Button3 = addButton(u"保存"_s, QRect(816, 40, 75, 25), &PlanPage::Button3Click);
+    // Showing a plan is best effort: any error ends it silently.
+    wire(DBGridEh1, &DataGrid::cellClicked, this, OnError::Drop, &PlanPage::DBGridEh1CellClick);
+    std::tie(Button1, Button2, Button3) =
+        addBatchButtons(QRect(656, 40, 75, 25), 80, &PlanPage::Button1Click,
+                        &PlanPage::Button2Click, &PlanPage::Button3Click);
 }
 
 // The sibling tabs top to bottom.
@@ -140,12 +132,12 @@ void PlanPage::Button3Click()
 }
 
 // Only a click shows a plan (moving with the keys does not). The values are the row's
-// as it stands in the list, edited or not; any error ends the sequence silently.
+// as it stands in the list, edited or not.
 void PlanPage::DBGridEh1CellClick(int row)
 {
     if (row < 0 || row >= m_plans.rowCount())
         return;
-    dropErrors([this, row] { showPlan(row); });
+    showPlan(row);
 }
 
 void PlanPage::showPlan(int row)

@@ -85,13 +85,13 @@ void Tjmpf::createChoices()
     }
     RadioButton1->setChecked(true);
     // Only a change of choice stores it: the choice already selected does nothing.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    wire(RadioButton1, &QRadioButton::toggled, this, OnError::Show, [this](bool on) {
         if (on)
-            runHandler([this] { RadioButton1Click(); });
+            RadioButton1Click();
     });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    wire(RadioButton2, &QRadioButton::toggled, this, OnError::Show, [this](bool on) {
         if (on)
-            runHandler([this] { RadioButton2Click(); });
+            RadioButton2Click();
     });
 }
 

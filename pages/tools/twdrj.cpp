@@ -129,19 +129,19 @@ void Twdrj::createCalendarAndList()
     // share the width instead.
     if (auto* days = MonthCalendar1->findChild<QTableView*>())
         days->horizontalHeader()->setMinimumSectionSize(20);
-    connect(MonthCalendar1, &QCalendarWidget::clicked, this,
-            [this] { runHandler([this] { MonthCalendar1Click(); }); });
+    wire(MonthCalendar1, &QCalendarWidget::clicked, this, OnError::Show,
+         &Twdrj::MonthCalendar1Click);
     // The arrows and the month and year menus move the calendar's date too.
-    connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this,
-            [this](int year, int month) {
-                const QDate day = MonthCalendar1->selectedDate();
-                const QDate moved(year, month,
-                                  std::min(day.day(), QDate(year, month, 1).daysInMonth()));
-                if (moved == day)
-                    return;
-                MonthCalendar1->setSelectedDate(moved);
-                runHandler([this] { MonthCalendar1Click(); });
-            });
+    wire(MonthCalendar1, &QCalendarWidget::currentPageChanged, this, OnError::Show,
+         [this](int year, int month) {
+             const QDate day = MonthCalendar1->selectedDate();
+             const QDate moved(year, month,
+                               std::min(day.day(), QDate(year, month, 1).daysInMonth()));
+             if (moved == day)
+                 return;
+             MonthCalendar1->setSelectedDate(moved);
+             MonthCalendar1Click();
+         });
 
     DBGridEh1 = new DataGrid(m_entries, entryColumns(), DataGrid::Mode::Editable, this);
     DBGridEh1->setGeometry(33, 216, 218, 257);
@@ -174,8 +174,8 @@ void Twdrj::createEditor()
     connect(DBRichEdit1, &QTextEdit::textChanged, this, &Twdrj::takeEditorText);
 }
 
-// A toolbar button 23 pixels wide with its picture and hint; clicks run the handler
-// through the dispatcher.
+// A toolbar button 23 pixels wide with its picture and hint; its handler is wired as a
+// push button's, its errors shown.
 QToolButton* Twdrj::addToolButton(int left, const QString& hint, const QIcon& icon, bool checkable,
                                   std::function<void()> handler)
 {
@@ -186,7 +186,7 @@ QToolButton* Twdrj::addToolButton(int left, const QString& hint, const QIcon& ic
     button->setCheckable(checkable);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [handler] { runHandler(handler); });
+    wire(button, &QToolButton::clicked, this, OnError::Show, std::move(handler));
     return button;
 }
 
@@ -206,18 +206,16 @@ void Twdrj::createFontControls()
     ComboBox1 = new QComboBox(ToolBar1);
     ComboBox1->setGeometry(3, 2, 127, 22);
     ComboBox1->setToolTip(u"字体选择"_s);
-    connect(ComboBox1, &QComboBox::activated, this,
-            [this] { runHandler([this] { ComboBox1Change(); }); });
+    wire(ComboBox1, &QComboBox::activated, this, OnError::Show, &Twdrj::ComboBox1Change);
 
     Edit1 = new QLineEdit(QString::number(InitialFontSize), ToolBar1);
     Edit1->setGeometry(138, 2, 32, 22);
     Edit1->setToolTip(u"调整字体大小"_s);
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this] { runHandler([this] { Edit1Change(); }); });
+    wire(Edit1, &QLineEdit::textChanged, this, OnError::Show, &Twdrj::Edit1Change);
     UpDown1.up = arrowButton(Qt::UpArrow, QRect(170, 2, 16, 11), ToolBar1);
     UpDown1.down = arrowButton(Qt::DownArrow, QRect(170, 13, 16, 11), ToolBar1);
-    connect(UpDown1.up, &QToolButton::clicked, this, [this] { stepSize(1); });
-    connect(UpDown1.down, &QToolButton::clicked, this, [this] { stepSize(-1); });
+    wire(UpDown1.up, &QToolButton::clicked, this, OnError::Show, [this] { stepSize(1); });
+    wire(UpDown1.down, &QToolButton::clicked, this, OnError::Show, [this] { stepSize(-1); });
 }
 
 void Twdrj::createStyleButtons(int left)
@@ -259,9 +257,9 @@ void Twdrj::createButtons()
 {
     // Wide enough for the whole date beside its drop-down arrow.
     DateTimePicker1 = addDatePicker(QRect(632, 43, 92, 21));
-    Button4 = addButton(u"增加"_s, QRect(728, 40, 50, 25), &Twdrj::Button4Click);
-    Button3 = addButton(u"删除"_s, QRect(784, 40, 50, 25), &Twdrj::Button3Click);
-    Button2 = addButton(u"保存"_s, QRect(840, 40, 50, 25), &Twdrj::Button2Click);
+    std::tie(Button4, Button3, Button2) =
+        addBatchButtons(QRect(728, 40, 50, 25), 56, &Twdrj::Button4Click, &Twdrj::Button3Click,
+                        &Twdrj::Button2Click);
 }
 
 // The sibling tabs top to bottom: the calendar and the games page.

@@ -110,16 +110,14 @@ QPushButton* Page::addButton(const QString& text, const QRect& area, std::functi
 {
     auto* button = new QPushButton(text, this);
     button->setGeometry(area);
-    connect(button, &QPushButton::clicked, this,
-            [handler = std::move(handler)] { runHandler(handler); });
+    wire(button, &QPushButton::clicked, this, OnError::Show, std::move(handler));
     return button;
 }
 
 ClickArea* Page::addClickArea(const QRect& area, std::function<void()> handler)
 {
     auto* clickArea = new ClickArea(this, area);
-    connect(clickArea, &ClickArea::clicked, this,
-            [handler = std::move(handler)] { runHandler(handler); });
+    wire(clickArea, &ClickArea::clicked, this, OnError::Show, std::move(handler));
     return clickArea;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 #include <vector>
 
 class ClickArea;
@@ -34,8 +35,8 @@ struct PageIdentity
 // A page hosted in the main window's panel: a borderless child widget, its background
 // fetched from the skin as the first step of its creation, and transparent side tabs
 // that close the page and ask the main window for a sibling page by module number.
-// The helpers lay the page's controls out to the pixel and run their handlers through
-// the one dispatcher, so an error a handler does not catch reaches the standard box.
+// The helpers lay the page's controls out to the pixel and wire their handlers with
+// wire() (ui/handlers.h), so an error a handler does not catch reaches the standard box.
 class Page : public QWidget
 {
     Q_OBJECT
@@ -76,7 +77,8 @@ public:
     // without a tab gets nullptr).
     void addSiblingTabs(std::initializer_list<QLabel**> names);
 
-    // A push button whose clicks run `handler` through the dispatcher.
+    // A push button whose clicks run `handler`, wired under OnError::Show: a button's
+    // failure always reaches the standard error box.
     QPushButton* addButton(const QString& text, const QRect& area, std::function<void()> handler);
     template <class P>
     QPushButton* addButton(const QString& text, const QRect& area, void (P::*handler)())
@@ -84,7 +86,21 @@ public:
         P* page = static_cast<P*>(this);
         return addButton(text, area, [page, handler] { (page->*handler)(); });
     }
-    // A click area over a face drawn in the background, its clicks run as above.
+    // The 增加, 删除 and 保存 buttons over a list edited in a batch, left to right from
+    // `first` (the place of 增加), `step` pixels apart, each wired as addButton's:
+    //   std::tie(Button1, Button2, Button3) = addBatchButtons(QRect(656, 40, 75, 25), 80,
+    //       &Tzhgl::Button1Click, &Tzhgl::Button2Click, &Tzhgl::Button3Click);
+    template <class P>
+    std::tuple<QPushButton*, QPushButton*, QPushButton*>
+    addBatchButtons(const QRect& first, int step, void (P::*add)(), void (P::*remove)(),
+                    void (P::*save)())
+    {
+        // Braces create the buttons left to right, the order the tab key follows.
+        return {addButton(QStringLiteral("增加"), first, add),
+                addButton(QStringLiteral("删除"), first.translated(step, 0), remove),
+                addButton(QStringLiteral("保存"), first.translated(2 * step, 0), save)};
+    }
+    // A click area over a face drawn in the background, its clicks wired as above.
     ClickArea* addClickArea(const QRect& area, std::function<void()> handler);
     // A label with its text, sized to it, its top left corner at `at`.
     QLabel* addLabel(const QString& text, const QPoint& at);

@@ -41,6 +41,20 @@ std::optional<Value> parseInteger(const QString& text)
 }
 } // namespace
 
+GridColumn totalsCaption(GridColumn column, const QString& caption)
+{
+    column.footer = FooterKind::Text;
+    column.footerText = caption;
+    return column;
+}
+
+GridColumn summedMoney(GridColumn column)
+{
+    column.kind = ColumnKind::Money;
+    column.footer = FooterKind::Sum;
+    return column;
+}
+
 RecordSetModel::RecordSetModel(RecordSet& records, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_records(records), m_columns(std::move(columns))
 {

@@ -52,6 +52,12 @@ struct GridColumn
     std::function<Value(const RecordSet& records, int row)> calculated = {};
 };
 
+// The column whose footer names the sums beside it ("总计：" unless the list says
+// otherwise): totalsCaption({.field = u"时间"_s, .title = u"时间"_s, .kind = ColumnKind::Date}).
+GridColumn totalsCaption(GridColumn column, const QString& caption = QStringLiteral("总计："));
+// A money column whose footer shows its exact sum.
+GridColumn summedMoney(GridColumn column);
+
 // A table model over a RecordSet (not owned): one model row per RecordSet row, the
 // columns as described. Edits go into the RecordSet's pending batch; text that is not
 // a value of the column's kind is refused and the old value stays (the grid tells the

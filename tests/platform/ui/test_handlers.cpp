@@ -3,14 +3,19 @@
 #include "ui/handlers.h"
 #include "ui/scriptedservices.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +140,109 @@ TEST_F(Handlers, DropErrorsSwallowsTheErrorWithoutABox)
     widget.onClick = [] { dropErrors([] { throw DbError(u"no such table: s_ls"_s); }); };
     QTest::mouseClick(&widget, Qt::LeftButton);
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// A handler object with member functions of its own, as a page has.
+class Receiver final : public QObject
+{
+public:
+    void takeRow(int row) { rows.push_back(row); }
+    void fail() { throw DbError(u"no such table: s_ls"_s); }
+    std::vector<int> rows;
+};
+
+TEST_F(Handlers, AWiredHandlerFollowsThePolicyNamedWhereItIsWired)
+{
+    struct Policy
+    {
+        OnError policy;
+        bool shown;
+    };
+    const Policy policies[] = {{OnError::Show, true}, {OnError::Drop, false}};
+    for (const Policy& p : policies) {
+        for (const Thrown& t : thrownErrors) {
+            SCOPED_TRACE(t.what);
+            scripted.clearRecords();
+            QPushButton button;
+            wire(&button, &QPushButton::clicked, &widget, p.policy, t.raise);
+            button.click();
+            if (p.shown)
+                expectOneErrorBox(t.shown);
+            else
+                EXPECT_TRUE(scripted.messages().empty());
+        }
+    }
+}
+
+TEST_F(Handlers, RunUnderFollowsItsPolicyAndStopsTheBlockAtTheError)
+{
+    for (const Thrown& t : thrownErrors) {
+        SCOPED_TRACE(t.what);
+        scripted.clearRecords();
+        bool after = false;
+        runUnder(OnError::Show, [&] {
+            t.raise();
+            after = true;
+        });
+        expectOneErrorBox(t.shown);
+        scripted.clearRecords();
+        runUnder(OnError::Drop, [&] {
+            t.raise();
+            after = true;
+        });
+        EXPECT_TRUE(scripted.messages().empty());
+        EXPECT_FALSE(after);
+    }
+}
+
+TEST_F(Handlers, AWiredHandlerTakesAsManyOfTheSignalsArgumentsAsItNeeds)
+{
+    QComboBox box;
+    box.addItems({u"甲"_s, u"乙"_s, u"丙"_s});
+    Receiver receiver;
+    int seen = -1;
+    bool changed = false;
+    wire(&box, &QComboBox::currentIndexChanged, &receiver, OnError::Show, &Receiver::takeRow);
+    wire(&box, &QComboBox::currentIndexChanged, &receiver, OnError::Show,
+         [&](int index) { seen = index; });
+    wire(&box, &QComboBox::currentIndexChanged, &receiver, OnError::Show, [&] { changed = true; });
+    box.setCurrentIndex(2);
+    EXPECT_EQ(receiver.rows, std::vector<int>{2});
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(changed);
+
+    // A handler of a two-argument signal may take the first alone.
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2024, 3, 15));
+    wire(&calendar, &QCalendarWidget::currentPageChanged, &receiver, OnError::Show,
+         &Receiver::takeRow);
+    calendar.setCurrentPage(2025, 7);
+    EXPECT_EQ(receiver.rows, (std::vector<int>{2, 2025}));
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
+TEST_F(Handlers, AMemberHandlerIsWiredUnderItsPolicyAndEndsWithItsObject)
+{
+    QPushButton button;
+    auto receiver = std::make_unique<Receiver>();
+    wire(&button, &QPushButton::clicked, receiver.get(), OnError::Show, &Receiver::fail);
+    button.click();
+    expectOneErrorBox(u"no such table: s_ls"_s);
+
+    scripted.clearRecords();
+    receiver.reset();
+    button.click();
+    EXPECT_TRUE(scripted.messages().empty()) << "the handler went with its object";
+}
+
+TEST_F(Handlers, APrivateSignalsHandlerRunsWithoutItsTag)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool ran = false;
+    wire(&timer, &QTimer::timeout, &widget, OnError::Show, [&] { ran = true; });
+    timer.start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }));
 }
 
 } // namespace
