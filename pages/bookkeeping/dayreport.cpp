@@ -61,7 +61,7 @@ void DayReport::createGrids()
 // range without days has no current day, so no records of another day stay beside it.
 void DayReport::linkDayRecords()
 {
-    m_dayRecords = new MasterDetailLink(*dayGrid, MasterDetailLink::OnError::Drop, this);
+    m_dayRecords = new MasterDetailLink(*dayGrid, OnError::Drop, this);
     m_dayRecords->addDetail(m_expenseRecords,
                             [this] { return DayTotals::expenseRecordsSql(member().has_value()); });
     m_dayRecords->addDetail(m_incomeRecords,

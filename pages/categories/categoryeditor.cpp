@@ -146,7 +146,7 @@ void CategoryEditor::createMinorList()
 // no minors, nor can one be added to it. Loading errors are dropped: the list is empty.
 void CategoryEditor::linkMinorsToMajors()
 {
-    m_minorsOfMajor = new MasterDetailLink(*DBGridEh4, MasterDetailLink::OnError::Drop, this);
+    m_minorsOfMajor = new MasterDetailLink(*DBGridEh4, OnError::Drop, this);
     m_minorsOfMajor->setEditedDetail(*m_minorEditor, sql(MinorsSql),
                                      {.parentField = u"f_id"_s,
                                       .unsaved = MasterDetailLink::UnsavedDetails::Discard,
@@ -209,7 +209,7 @@ void CategoryEditor::openMajors()
 // empty code) leaves the code as it was, typed by hand or derived before.
 void CategoryEditor::DBEditEh1Change(int minorRow)
 {
-    dropErrors([&] {
+    runUnder(OnError::Drop, [&] {
         if (!isRow(m_minors, minorRow))
             return;
         const QString code = QuickCode(m_minors.value(minorRow, u"f_name"_s).toText());

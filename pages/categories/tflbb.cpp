@@ -101,11 +101,11 @@ void Tflbb::createGrids()
 void Tflbb::linkLists()
 {
     const auto range = [this] { return m_range.parameters(); };
-    m_minorsOfMajor = new MasterDetailLink(*DBGridEh13, MasterDetailLink::OnError::Drop, this);
+    m_minorsOfMajor = new MasterDetailLink(*DBGridEh13, OnError::Drop, this);
     m_minorsOfMajor->addDetail(m_minorTotals, [this] { return sql(MinorTotalsSql); });
     m_minorsOfMajor->bindParameter(u"dfl"_s, u"项目大类"_s);
     m_minorsOfMajor->bindParameters(range);
-    m_recordsOfMinor = new MasterDetailLink(*DBGridEh14, MasterDetailLink::OnError::Drop, this);
+    m_recordsOfMinor = new MasterDetailLink(*DBGridEh14, OnError::Drop, this);
     m_recordsOfMinor->addDetail(m_records, [this] { return sql(RecordsSql); });
     m_recordsOfMinor->bindParameter(u"fid"_s, u"项目小类"_s);
     m_recordsOfMinor->bindParameters(range);

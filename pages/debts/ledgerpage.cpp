@@ -173,8 +173,7 @@ LedgerPage::LedgerPage(const LedgerKind& kind, PageIdentity identity, QWidget* p
     createCharts();
     CheckBox1 = new QCheckBox(u"只显示未还清的"_s, this);
     CheckBox1->setGeometry(304, 48, 129, 17);
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            [this] { runHandler([this] { CheckBox1Click(); }); });
+    wire(CheckBox1, &QCheckBox::clicked, this, OnError::Show, &LedgerPage::CheckBox1Click);
     Button1 = addButton(u"增加"_s, QRect(656, 40, 75, 25), &LedgerPage::Button1Click);
     Button2 = addButton(u"删除"_s, QRect(736, 40, 75, 25), &LedgerPage::Button2Click);
     Button3 = addButton(u"保存"_s, QRect(816, 40, 75, 25), &LedgerPage::Button3Click);
@@ -219,7 +218,7 @@ void LedgerPage::createRepaymentList()
 // repayments in view, to go on with. Loading errors are dropped: the list is empty.
 void LedgerPage::linkRepaymentsToDebts()
 {
-    m_repaymentsOfDebt = new MasterDetailLink(*DBGridEh1, MasterDetailLink::OnError::Drop, this);
+    m_repaymentsOfDebt = new MasterDetailLink(*DBGridEh1, OnError::Drop, this);
     m_repaymentsOfDebt->setEditedDetail(*m_repaymentEditor, ledgerSql(RepaymentsSql),
                                         {.parentField = u"h_jid"_s,
                                          .unsaved = MasterDetailLink::UnsavedDetails::Discard,
@@ -354,7 +353,7 @@ void LedgerPage::Button5Click()
     // The deletion is written whatever follows; a recount refused now is made again by
     // the next repayment save of the debt.
     if (removal == GridEditor::Removal::Removed)
-        dropErrors([this] { recomputeSelectedDebt(); });
+        runUnder(OnError::Drop, [this] { recomputeSelectedDebt(); });
     saveDebts();
 }
 

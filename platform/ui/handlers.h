@@ -122,13 +122,3 @@ QMetaObject::Connection wire(const Sender* sender, Signal signal, Context* conte
         wiring::guarded<Arguments>(policy, std::move(call), std::make_index_sequence<taken>{}));
 }
 
-// The older spellings, kept until their last callers move to runUnder.
-template <class Handler> void runHandler(Handler&& handler)
-{
-    runUnder(OnError::Show, std::forward<Handler>(handler));
-}
-
-template <class Block> void dropErrors(Block&& block)
-{
-    runUnder(OnError::Drop, std::forward<Block>(block));
-}

@@ -33,8 +33,8 @@ void MasterDetailLink::setEditedDetail(GridEditor& editor, const QString& jetSel
     m_edited = Edited{&editor, std::move(how)};
     // A row pressed after it was typed into belongs to the master row in view. A key
     // that cannot be written now has no one to be told: the save writes it.
-    connect(&editor.grid(), &QAbstractItemView::pressed, this,
-            [this] { dropErrors([this] { giveParentKey(editedRecords().currentRow()); }); });
+    wire(&editor.grid(), &QAbstractItemView::pressed, this, OnError::Drop,
+         [this] { giveParentKey(editedRecords().currentRow()); });
 }
 
 void MasterDetailLink::bindParameter(const QString& parameter, const QString& masterField)

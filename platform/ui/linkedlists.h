@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/value.h"
+#include "handlers.h"
 
 #include <QHash>
 #include <QObject>
@@ -30,12 +31,6 @@ class MasterDetailLink final : public QObject
     Q_OBJECT
 
 public:
-    enum class OnError
-    {
-        Drop,
-        Show
-    };
-
     // What becomes of the edited detail's unsaved changes when another master row is
     // chosen. A master loaded anew (or its row deleted) has no row to go back to: the
     // page that reloads it decides, and the details load as the master then stands.

@@ -145,7 +145,7 @@ TEST_F(Login, TheLoginStandsWhenTheRememberSettingCannotBeWritten)
     login.CheckBox1->setChecked(true);
     login.Edit1->setText(QStringLiteral("123"));
     login.show();
-    runHandler([&] { login.TryLogin(); });
+    runUnder(OnError::Show, [&] { login.TryLogin(); });
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_FALSE(login.isVisible()) << "the dialog closes once the login has ended";
     EXPECT_FALSE(login.exitOnClose());

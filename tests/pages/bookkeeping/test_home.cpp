@@ -111,7 +111,7 @@ protected:
     Tf_main& open()
     {
         page = std::make_unique<Tf_main>();
-        runHandler([this] { page->create(); });
+        runUnder(OnError::Show, [this] { page->create(); });
         page->show();
         return *page;
     }

@@ -109,27 +109,27 @@ TEST_F(Handlers, AnErrorFromAnEventTheLoopDeliversIsShownToo)
     }
 }
 
-TEST_F(Handlers, RunHandlerShowsWhatTheHandlerDidNotCatch)
+TEST_F(Handlers, UnderShowWhatTheBlockDidNotCatchIsShown)
 {
     for (const Thrown& t : thrownErrors) {
         SCOPED_TRACE(t.what);
         scripted.clearRecords();
-        runHandler(t.raise);
+        runUnder(OnError::Show, t.raise);
         expectOneErrorBox(t.shown);
     }
     scripted.clearRecords();
     bool ran = false;
-    runHandler([&] { ran = true; });
+    runUnder(OnError::Show, [&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(scripted.messages().empty());
 }
 
-TEST_F(Handlers, DropErrorsSwallowsTheErrorWithoutABox)
+TEST_F(Handlers, UnderDropTheErrorIsSwallowedWithoutABox)
 {
     for (const Thrown& t : thrownErrors) {
         SCOPED_TRACE(t.what);
         bool after = false;
-        dropErrors([&] {
+        runUnder(OnError::Drop, [&] {
             t.raise();
             after = true;
         });
@@ -137,7 +137,7 @@ TEST_F(Handlers, DropErrorsSwallowsTheErrorWithoutABox)
     }
     EXPECT_TRUE(scripted.messages().empty());
     // Under a click handler, a guarded block shows nothing either.
-    widget.onClick = [] { dropErrors([] { throw DbError(u"no such table: s_ls"_s); }); };
+    widget.onClick = [] { runUnder(OnError::Drop, [] { throw DbError(u"no such table: s_ls"_s); }); };
     QTest::mouseClick(&widget, Qt::LeftButton);
     EXPECT_TRUE(scripted.messages().empty());
 }

@@ -44,7 +44,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<MasterDetailLink> link(MasterDetailLink::OnError onError,
+    std::unique_ptr<MasterDetailLink> link(OnError onError,
                                            const QString& detailSql)
     {
         auto made = std::make_unique<MasterDetailLink>(master, onError);
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(Linked, TheDetailFollowsTheCurrentMasterRow)
 {
-    const auto accountExpenses = link(MasterDetailLink::OnError::Show, ExpensesOfAccount);
+    const auto accountExpenses = link(OnError::Show, ExpensesOfAccount);
     accounts.open(u"select * from s_zhanghu order by id"_s);
     EXPECT_EQ(notes(expenses), (QStringList{u"早餐"_s, u"午餐"_s})) << "the first row on opening";
 
@@ -88,12 +88,12 @@ TEST_F(Linked, AFailureEmptiesTheDetailsAndIsDroppedOrShown)
     struct Case
     {
         const char* what;
-        MasterDetailLink::OnError onError;
+        OnError onError;
         bool shown;
     };
     const Case cases[] = {
-        {"dropped", MasterDetailLink::OnError::Drop, false},
-        {"shown", MasterDetailLink::OnError::Show, true},
+        {"dropped", OnError::Drop, false},
+        {"shown", OnError::Show, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +113,7 @@ TEST_F(Linked, ParametersFromElsewhereAreReadAtEveryLoad)
 {
     db.exec(u"update s_zhichu set s_date = #2024-03-20# where s_other = '午餐'"_s);
     QDate until(2024, 3, 15);
-    const auto linked = link(MasterDetailLink::OnError::Show,
+    const auto linked = link(OnError::Show,
                              u"select s_other from s_zhichu where s_zhanghuid=:z and "
                              u"s_date <= :until order by id"_s);
     linked->bindParameters([&until] { return QHash<QString, Value>{{u"until"_s, until}}; });
@@ -136,7 +136,7 @@ namespace {
 TEST_F(Linked, AChosenStatementAndAReadParameterAreTakenAtEachLoad)
 {
     QString note; // empty: every expense of the account
-    MasterDetailLink follow(master, MasterDetailLink::OnError::Show);
+    MasterDetailLink follow(master, OnError::Show);
     follow.addDetail(expenses, [&note] {
         return note.isEmpty()
                    ? u"select s_other from s_zhichu where s_zhanghuid=:z order by id"_s
@@ -178,7 +178,7 @@ protected:
     MasterDetailLink& link(MasterDetailLink::EditedDetail how)
     {
         how.parentField = u"f_id"_s;
-        m_link = std::make_unique<MasterDetailLink>(majorGrid, MasterDetailLink::OnError::Show);
+        m_link = std::make_unique<MasterDetailLink>(majorGrid, OnError::Show);
         m_link->setEditedDetail(minorEditor, MinorsOfMajor, std::move(how));
         m_link->bindParameter(u"m"_s, u"id"_s);
         majors.open(u"select id,f_name from s_fl_z where f_id=0 order by id"_s);
