@@ -25,9 +25,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -122,6 +124,31 @@ inline double timeMedian(int runs, const std::function<void()>& f,
     return median(times);
 }
 
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// timeMedian's runs, with the median CPU time of the process beside the elapsed time: on
+// a shared machine the elapsed time measures the other programs as well.
+inline std::pair<double, double> timeWithCpu(int runs, const std::function<void()>& f,
+                                             const std::function<void()>& before = {})
+{
+    std::vector<double> cpu;
+    const double elapsed = timeMedian(
+        runs,
+        [&] {
+            const double start = cpuMs();
+            f();
+            cpu.push_back(cpuMs() - start);
+        },
+        before);
+    cpu.erase(cpu.begin()); // the warm-up
+    return {elapsed, median(cpu)};
+}
+
 // Figures compared at a cent: the layer sums exactly, SQLite's sum() in doubles.
 inline std::int64_t cents(double v)
 {
@@ -198,6 +225,15 @@ struct Row
     double layer;
     double floor; // < 0: none
 };
+
+// A measurement of timeWithCpu, elapsed and CPU, in milliseconds, beside its floor
+// ({-1, -1}: none).
+inline void addRows(std::vector<Row>& rows, std::int64_t size, const std::string& what,
+                    std::pair<double, double> layer, std::pair<double, double> floor)
+{
+    rows.push_back({size, what, "ms", layer.first, floor.first});
+    rows.push_back({size, what + ", CPU", "ms", layer.second, floor.second});
+}
 
 // `what` heads the column that names the measurement.
 inline void printTable(const std::vector<Row>& rows, const char* what = "measurement")

@@ -25,38 +25,6 @@ namespace {
 
 constexpr int Runs = 3;
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// timeMedian's runs, with the median CPU time of the process beside the elapsed time: on
-// a shared machine the elapsed time measures the other programs as well.
-std::pair<double, double> timeWithCpu(const std::function<void()>& f,
-                                      const std::function<void()>& before = {})
-{
-    std::vector<double> cpu;
-    const double elapsed = timeMedian(
-        Runs,
-        [&] {
-            const double start = cpuMs();
-            f();
-            cpu.push_back(cpuMs() - start);
-        },
-        before);
-    cpu.erase(cpu.begin()); // the warm-up
-    return {elapsed, median(cpu)};
-}
-
-void addRows(std::vector<Row>& rows, std::int64_t size, const std::string& what,
-             std::pair<double, double> layer, std::pair<double, double> floor)
-{
-    rows.push_back({size, what, "ms", layer.first, floor.first});
-    rows.push_back({size, what + ", CPU", "ms", layer.second, floor.second});
-}
-
 // The floor: one backup step from `from` into a new `to`, SQLite's defaults.
 void rawCopy(sqlite3* from, const QString& to)
 {
@@ -123,23 +91,23 @@ void benchSize(std::int64_t size, std::vector<Row>& rows)
     const QString rawBackup = dir.filePath(QStringLiteral("raw.bak"));
     std::printf("# book %.1f MB\n", double(QFileInfo(path).size()) / 1e6);
 
-    const auto backupMs = timeWithCpu([&] { backupBook(connection, backup); });
+    const auto backupMs = timeWithCpu(Runs, [&] { backupBook(connection, backup); });
     RawDb raw(path);
     const auto rawBackupMs =
-        timeWithCpu([&] { rawCopy(raw.handle(), rawBackup); }, [&] { QFile::remove(rawBackup); });
+        timeWithCpu(Runs, [&] { rawCopy(raw.handle(), rawBackup); }, [&] { QFile::remove(rawBackup); });
     addRows(rows, size, "backup", backupMs, rawBackupMs);
 
-    const auto checkMs = timeWithCpu([&] { checkBookFile(backup); });
+    const auto checkMs = timeWithCpu(Runs, [&] { checkBookFile(backup); });
     addRows(rows, size, "restore: check of the file", checkMs, {-1, -1});
 
-    const auto restoreMs = timeWithCpu([&] { restoreBook(connection, backup, Clock::now()); },
+    const auto restoreMs = timeWithCpu(Runs, [&] { restoreBook(connection, backup, Clock::now()); },
                                        [&] { removeSafetyCopies(dir.path()); });
     removeSafetyCopies(dir.path());
-    const auto rawRestoreMs = timeWithCpu([&] { rawRestore(backup, raw.handle()); });
+    const auto rawRestoreMs = timeWithCpu(Runs, [&] { rawRestore(backup, raw.handle()); });
     addRows(rows, size, "restore", restoreMs, rawRestoreMs);
 
     const QString damaged = damagedCopy(backup, dir.filePath(QStringLiteral("damaged.bak")));
-    const auto refusedMs = timeWithCpu([&] {
+    const auto refusedMs = timeWithCpu(Runs, [&] {
         try {
             restoreBook(connection, damaged, Clock::now());
         } catch (const BookRefused&) {

@@ -36,6 +36,24 @@ const AddedColumn AddedColumns[] = {
     {1, "sys_sys", "updateurl", "TEXT(200)"},
 };
 
+// A table that a version added: books of the versions before lack it, and the migration
+// to that version makes it as the schema script does (its indexes follow with the
+// program's other indexes).
+struct AddedTable
+{
+    int version;
+    const char* table;
+};
+
+const AddedTable AddedTables[] = {
+    // Imported bills: the imports, where each imported record came from, the rules
+    // learned and the column mappings remembered.
+    {2, "s_daoru"},
+    {2, "s_daoru_jl"},
+    {2, "s_daoru_gz"},
+    {2, "s_daoru_ys"},
+};
+
 // An index, view or trigger, with the statement that made it.
 struct SchemaObject
 {
@@ -55,6 +73,7 @@ struct TableColumns
 {
     QString table; // lower case, as are the columns: names are compared without case
     QStringList columns;
+    QString sql; // the statement that made it
 };
 
 struct BookSchema
@@ -132,7 +151,7 @@ BookSchema schemaOf(sqlite3* db)
             for (const QStringList& column :
                  rowsOf(db, "select name from pragma_table_info(?1)", entry[1]))
                 columns << column[0].toLower();
-            schema.tables.push_back({entry[1].toLower(), columns});
+            schema.tables.push_back({entry[1].toLower(), columns, entry[3]});
         } else if (!entry[3].isNull()) {
             schema.objects.push_back({entry[0], entry[1], entry[2].toLower(), entry[3]});
         }
@@ -174,13 +193,21 @@ bool addedAfter(int version, const QString& table, const QString& column)
     });
 }
 
+bool tableAddedAfter(int version, const QString& table)
+{
+    return std::any_of(std::begin(AddedTables), std::end(AddedTables), [&](const AddedTable& a) {
+        return a.version > version && table == QLatin1String(a.table);
+    });
+}
+
 QStringList missingFrom(const BookSchema& book, int version)
 {
     QStringList missing;
     for (const TableColumns& wanted : programSchema().schema.tables) {
         const TableColumns* found = book.table(wanted.table);
         if (!found) {
-            missing << wanted.table;
+            if (!tableAddedAfter(version, wanted.table))
+                missing << wanted.table;
             continue;
         }
         for (const QString& column : wanted.columns)
@@ -277,6 +304,11 @@ void migrate(sqlite3* db)
         if (added.version > version && !table->columns.contains(QLatin1String(added.column)))
             exec(db, QByteArray("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column +
                          ' ' + added.declaration);
+    }
+    for (const AddedTable& added : AddedTables) {
+        const QString name = QLatin1String(added.table);
+        if (added.version > version && !book.table(name))
+            exec(db, programSchema().schema.table(name)->sql.toUtf8());
     }
     for (const QByteArray& create : changes.creates)
         exec(db, create);

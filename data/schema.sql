@@ -367,6 +367,97 @@ CREATE TABLE s_jie_ls (
     CHECK (s_z IS NULL OR (typeof(s_z) IN ('integer', 'real') AND abs(s_z) <= 99999999999.9999))
 );
 
+-- Bills imported from 支付宝, 微信支付 and bank statements (the 账单导入 page and the
+-- vormel-import tool). The record tables keep their columns; where an imported record came
+-- from, and what it held then, is kept here, so a bill line is never imported twice and an
+-- import can be undone as a whole while none of its records was changed.
+
+-- s_daoru: one row per import (a batch of records written in one transaction).
+--   id      import number
+--   d_time  when it was imported, YYYY-MM-DD HH:MM:SS on the program's clock
+--   d_files the names of the files imported, joined by "、", as the list of past imports
+--           shows them
+CREATE TABLE s_daoru (
+  id      INTEGER PRIMARY KEY AUTOINCREMENT,
+  d_time  TEXT,
+  d_files TEXT
+);
+
+-- s_daoru_jl: one row per record an import wrote.
+--   id          row number
+--   d_daoruid   the import (s_daoru.id) that wrote it
+--   d_provider  who wrote the bill: alipay, wechat, qif, ofx or mapped
+--   d_number    the line's transaction number in the bill (交易号, 交易单号, FITID); may be
+--               empty, and then the line cannot be recognised again
+--   d_table     the record's table: s_shouru (income) or s_zhichu (expense)
+--   d_recordid  the record's id in that table
+--   f_fenleiid, s_jine, s_userid, s_other, s_zhanghuid, s_date
+--               what the record held when it was imported, as in s_shouru: a record
+--               that no longer holds them was changed since, and keeps its import from
+--               being undone
+CREATE TABLE s_daoru_jl (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  d_daoruid   INTEGER,
+  d_provider  TEXT,
+  d_number    TEXT,
+  d_table     TEXT,
+  d_recordid  INTEGER,
+  f_fenleiid  INTEGER,
+  s_jine      CURRENCY CONSTRAINT "s_jine 金额须为范围内的数字"
+    CHECK (s_jine IS NULL OR (typeof(s_jine) IN ('integer', 'real') AND abs(s_jine) <= 99999999999.9999)),
+  s_userid    INTEGER,
+  s_other     TEXT,
+  s_zhanghuid INTEGER,
+  s_date      DATE
+);
+CREATE INDEX s_daoru_jl_import ON s_daoru_jl (d_daoruid);
+CREATE INDEX s_daoru_jl_number ON s_daoru_jl (d_provider, d_number);
+CREATE INDEX s_daoru_jl_record ON s_daoru_jl (d_table, d_recordid);
+
+-- s_daoru_gz: the rules the import learned from the user's choices.
+--   id        rule number
+--   g_kind    0: an account rule, lines paid by g_pattern (支付方式: "零钱",
+--             "交通银行信用卡(7449)") go to account g_target (s_zhanghu.id);
+--             1: a category rule, lines of counterparty g_pattern, or whose description
+--             holds the word g_pattern, go to minor category g_target
+--   g_income  for a category rule: 1 when g_target is an income category (s_fl_s),
+--             0 for an expense category (s_fl_z); 0 for an account rule
+--   g_pattern the payment method, counterparty or word, as the bill writes it
+--   g_target  the account or minor category chosen
+CREATE TABLE s_daoru_gz (
+  id        INTEGER PRIMARY KEY AUTOINCREMENT,
+  g_kind    INTEGER,
+  g_income  INTEGER,
+  g_pattern TEXT COLLATE NOCASE,
+  g_target  INTEGER
+);
+CREATE UNIQUE INDEX s_daoru_gz_pattern ON s_daoru_gz (g_kind, g_income, g_pattern);
+
+-- s_daoru_ys: the column mappings the user set for bills of layouts the program does not
+-- know, one per layout; the layout is known by its title row.
+--   id             mapping number
+--   y_title        the title row's cells, trimmed, joined by a tab
+--   y_titlerow     0-based row of the title row in the sheet
+--   y_date, y_amount, y_income, y_expense, y_counterparty, y_description, y_number
+--                  0-based columns of the day, the signed amount, the income and the
+--                  expense amounts, the counterparty, the description and the transaction
+--                  number; -1 for none
+--   y_dateformat   how the day is written (Qt date format), empty for the usual forms
+CREATE TABLE s_daoru_ys (
+  id             INTEGER PRIMARY KEY AUTOINCREMENT,
+  y_title        TEXT,
+  y_titlerow     INTEGER,
+  y_date         INTEGER,
+  y_amount       INTEGER,
+  y_income       INTEGER,
+  y_expense      INTEGER,
+  y_counterparty INTEGER,
+  y_description  INTEGER,
+  y_number       INTEGER,
+  y_dateformat   TEXT
+);
+CREATE UNIQUE INDEX s_daoru_ys_title ON s_daoru_ys (y_title);
+
 -- One row per record with the names of its category, major category, member and
 -- account. The names are looked up by sub-selects rather than joins, so a statement
 -- that only sums amounts reads the record table alone; a record whose category,
@@ -562,4 +653,4 @@ INSERT INTO s_user (id, s_name, s_pwd, s_other) VALUES (1, '管理员', '', '系
 -- The book's schema version. A book of an earlier version is brought to this one by the
 -- migrations (data/migration.cpp) when the program opens or restores it; a later version
 -- is refused.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;

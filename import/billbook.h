@@ -93,14 +93,29 @@ struct ImportRule
     int targetId = 0;    // account id or minor category id
 };
 
+// What a line gets when no rule says otherwise (the command line's --account,
+// --expense-category, --income-category); unset: nothing.
+struct ImportDefaults
+{
+    std::optional<int> accountId;
+    std::optional<int> expenseCategoryId;
+    std::optional<int> incomeCategoryId;
+};
+
 class BillBook
 {
 public:
     explicit BillBook(Connection& connection);
 
     // The proposals for every line of the bills, in bill order: state and tick, the
-    // account and category from the rules, `member` for every line, the remark.
-    std::vector<ImportProposal> propose(const std::vector<Bill>& bills, int member);
+    // account and category from the rules (else `defaults`), `member` for every line, the
+    // remark.
+    std::vector<ImportProposal> propose(const std::vector<Bill>& bills, int member,
+                                        const ImportDefaults& defaults = {});
+    // Marks again which lines match a record typed by hand (same day, amount and
+    // account), after accounts were changed in the preview: a line of state Import or
+    // LikelyDuplicate takes the one it now has; ticks are left to the caller.
+    void markLikelyDuplicates(std::vector<ImportProposal>& proposals) const;
 
     // The user chose `accountId` for lines paid by `paymentMethod` (or a category for
     // lines of `counterparty`): remembered for the next bills.
@@ -126,5 +141,7 @@ public:
     UndoResult undo(int importId);
 
 private:
+    void remember(const ImportRule& rule);
+
     Connection& m_connection;
 };

@@ -73,14 +73,21 @@ private:
 };
 
 // Writes a book with `schemaFile` as the build that had it made one, then fills it as a
-// family would have: names longer than today's widths included, which those builds let
-// through.
+// family would have: names longer than today's widths included, which the builds before
+// the widths let through and the later ones keep from a book brought forward (so the
+// width triggers of a later schema are set aside while it is filled).
 inline void writeOldBook(const QString& fileName, const QString& schemaFile)
 {
     QFile script(schemaFile);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << schemaFile.toStdString();
     RawBook book(fileName);
     ASSERT_EQ(book.exec("BEGIN;\n" + script.readAll() + "\nCOMMIT;"), QString());
+    const QStringList triggers =
+        book.rows("select name || char(31) || sql from sqlite_master where type = 'trigger' "
+                  "order by rowid");
+    for (const QString& trigger : triggers)
+        ASSERT_EQ(book.exec("drop trigger \"" + trigger.section(QChar(31), 0, 0).toUtf8() + '"'),
+                  QString());
     const QByteArray longName = QString(60, u'长').toUtf8();
     ASSERT_EQ(
         book.exec("update sys_sys set skinx = 'pskinbag3.dll', isuser = '小王', isji = 1;"
@@ -115,6 +122,8 @@ inline void writeOldBook(const QString& fileName, const QString& schemaFile)
                   "insert into s_riji (XDate, xother) values ('2024-03-03', '{\\rtf1 晴}');"
                   "delete from s_zhichu where id > 1;"),
         QString());
+    for (const QString& trigger : triggers)
+        ASSERT_EQ(book.exec(trigger.section(QChar(31), 1).toUtf8()), QString());
 }
 
 // The tables of a book with their columns, comma-joined.

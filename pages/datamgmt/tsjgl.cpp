@@ -22,13 +22,15 @@ constexpr int PanelBarHeight = 41;
 
 const QString BackupFilter = u".bak (*.bak)"_s;
 
-// The clear keeps members, categories, accounts, the settings row and the scratch tables;
-// repayments go before their debts.
+// The clear keeps members, categories, accounts, the settings row, the scratch tables and
+// the import's rules and mappings; repayments go before their debts. The past imports go
+// with the records they wrote, so the same bills can be imported again.
 const QStringList ClearStatements = {
     u"delete from s_shouru"_s,  u"delete from s_zhichu"_s,    u"delete from s_riji"_s,
     u"delete from s_yushuan"_s, u"delete from s_zhanghuzz"_s, u"delete from s_jihua_s"_s,
     u"delete from s_jihua_z"_s, u"delete from s_jie_r_h"_s,   u"delete from s_jie_r"_s,
-    u"delete from s_jie_c_h"_s, u"delete from s_jie_c"_s,     u"update s_zhanghu set z_zero=0"_s,
+    u"delete from s_jie_c_h"_s, u"delete from s_jie_c"_s,     u"delete from s_daoru_jl"_s,
+    u"delete from s_daoru"_s,   u"update s_zhanghu set z_zero=0"_s,
 };
 
 // The range's days are bound as parameters; both ends are included. By day and, within

@@ -113,6 +113,32 @@ TEST_F(Migration, EveryEarlierBackupIsBroughtForwardByTheRestore)
     }
 }
 
+// Version 2 added the tables of imported bills: a version-1 book gains them, empty and
+// usable, and keeps every row it had.
+TEST_F(Migration, AVersionOneBookGainsTheImportTablesAndKeepsItsRows)
+{
+    const QStringList schemas = oldSchemaFiles();
+    const auto versionOne =
+        std::find_if(schemas.cbegin(), schemas.cend(),
+                     [](const QString& f) { return QFileInfo(f).fileName().startsWith(u"v1-"_s); });
+    ASSERT_NE(versionOne, schemas.cend());
+    const QString file = inDir(u"v1.dll"_s);
+    writeOld(file, *versionOne);
+    ASSERT_EQ(RawBook(file).rows("pragma user_version"), QStringList{u"1"_s});
+    {
+        Connection connection;
+        openAsTheProgram(connection, file);
+        EXPECT_EQ(Query::scalar(connection, u"select count(*) from s_daoru_jl"_s).toInt(), 0);
+    }
+    expectBroughtForward(file);
+    const RawBook book(file);
+    EXPECT_EQ(book.exec("insert into s_daoru_gz (g_kind, g_income, g_pattern) values (0, 0, '零钱')"),
+              QString());
+    EXPECT_NE(book.exec("insert into s_daoru_gz (g_kind, g_income, g_pattern) values (0, 0, '零钱')"),
+              QString())
+        << "the tables come with their indexes";
+}
+
 TEST_F(Migration, ABookOfTheProgramsVersionIsOpenedWithoutAWrite)
 {
     const QByteArray before = fileHash(newBook);

@@ -314,6 +314,9 @@ protected:
         db.exec(u"insert into s_jie_r_h (h_jid, h_jine) values (1, 5)"_s);
         db.exec(u"insert into s_jie_c (id, j_jiege) values (1, '老张')"_s);
         db.exec(u"insert into s_jie_c_h (h_jid, h_jine) values (1, 5)"_s);
+        db.exec(u"insert into s_daoru (id, d_files) values (1, 'alipay.csv')"_s);
+        db.exec(u"insert into s_daoru_jl (d_daoruid, d_provider, d_number, d_table, d_recordid) "
+                u"values (1, 'alipay', '2024030522001', 's_zhichu', 1)"_s);
     }
     QStringList counts()
     {
@@ -324,7 +327,8 @@ protected:
     }
     const QStringList Cleared = {u"s_shouru"_s,    u"s_zhichu"_s,  u"s_riji"_s,    u"s_yushuan"_s,
                                  u"s_zhanghuzz"_s, u"s_jihua_s"_s, u"s_jihua_z"_s, u"s_jie_r_h"_s,
-                                 u"s_jie_r"_s,     u"s_jie_c_h"_s, u"s_jie_c"_s};
+                                 u"s_jie_r"_s,     u"s_jie_c_h"_s, u"s_jie_c"_s,   u"s_daoru_jl"_s,
+                                 u"s_daoru"_s};
     const QString Question = u"是否清空全部记账数据？建议先备份数据库。"_s;
 };
 
