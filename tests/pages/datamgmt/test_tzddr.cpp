@@ -31,6 +31,13 @@ const char16_t* const WeChatBill =
     u"19:45:00,商户消费,永辉超市,水果,支出,¥45.50,交通银行信用卡(7449),支付成功,4200004\t,10004\t,/"
     u"\n";
 
+// A bank's statement of a layout no provider has: read through a column mapping.
+const char16_t* const BankStatement = u"招商银行交易明细\n"
+                                      u"账号,6225********1234\n"
+                                      u"交易日期,摘要,收入金额,支出金额,余额,对方户名,流水号\n"
+                                      u"2026/11/03,工资,\"8,000.00\",,12000.00,某公司,B0001\n"
+                                      u"2026/11/05,快捷支付,,256.30,11743.70,京东,B0002\n";
+
 class BillImportPage : public ProgramTest
 {
 protected:
@@ -48,13 +55,23 @@ protected:
     }
     ~BillImportPage() override { Page::setLoggedInMember(1); }
 
-    QString writeBill(const QString& name, const char16_t* text)
+    QString writeBill(const QString& name, const QString& text)
+    {
+        return writeBytes(name, text.toUtf8());
+    }
+    QString weChatBill() { return writeBill(u"微信.csv"_s, QString::fromUtf16(WeChatBill)); }
+    QString writeBytes(const QString& name, const QByteArray& bytes)
     {
         const QString path = QDir(db.dir()).filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QString::fromUtf16(text).toUtf8());
+        file.write(bytes);
         return path;
+    }
+    void mapColumn(int field, int column)
+    {
+        QComboBox* box = page->Panel1->Fields[std::size_t(field)];
+        box->setCurrentIndex(box->findData(column));
     }
 
     Tzddr& open()
@@ -130,7 +147,7 @@ protected:
 TEST_F(BillImportPage, ChosenBillIsPreviewedWithWhatWillBeImportedTicked)
 {
     open();
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     ASSERT_EQ(page->Grid1->rowCount(), 4);
     EXPECT_EQ(column(Tzddr::DateColumn),
               (QStringList{u"2026-11-03"_s, u"2026-11-05"_s, u"2026-11-08"_s, u"2026-11-10"_s}));
@@ -150,7 +167,7 @@ TEST_F(BillImportPage, ChosenBillIsPreviewedWithWhatWillBeImportedTicked)
 TEST_F(BillImportPage, ChoicesInThePreviewBecomeRulesForTheOtherLinesAndTheNextBills)
 {
     open();
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     chooseAccount(0, u"现金"_s);
     EXPECT_EQ(column(Tzddr::AccountColumn).mid(0, 3), QStringList(3, u"现金"_s))
         << "every line paid from 零钱 follows";
@@ -170,7 +187,7 @@ TEST_F(BillImportPage, ChoicesInThePreviewBecomeRulesForTheOtherLinesAndTheNextB
 
     // A new preview of the same bill starts from the rules.
     click(page->Button5);
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     EXPECT_EQ(column(Tzddr::AccountColumn).first(), u"现金"_s);
     EXPECT_EQ(column(Tzddr::CategoryColumn).first(), u"餐费"_s);
 }
@@ -178,7 +195,7 @@ TEST_F(BillImportPage, ChoicesInThePreviewBecomeRulesForTheOtherLinesAndTheNextB
 TEST_F(BillImportPage, ImportWritesTheTickedLinesMovesTheBalancesAndSaysWhatItDid)
 {
     open();
-    const QString bill = writeBill(u"微信.csv"_s, WeChatBill);
+    const QString bill = weChatBill();
     choose({bill});
     completeProposals();
     ui.clearRecords();
@@ -217,7 +234,7 @@ TEST_F(BillImportPage, ImportWritesTheTickedLinesMovesTheBalancesAndSaysWhatItDi
 TEST_F(BillImportPage, TickedLinesWithoutAnAccountOrCategoryAreNamedAndNothingIsWritten)
 {
     open();
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     ui.clearRecords();
     click(page->Button2);
     ASSERT_EQ(ui.messageTexts().size(), 1);
@@ -229,7 +246,7 @@ TEST_F(BillImportPage, TickedLinesWithoutAnAccountOrCategoryAreNamedAndNothingIs
 TEST_F(BillImportPage, UndoRemovesTheImportUnlessOneOfItsRecordsWasChanged)
 {
     open();
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     completeProposals();
     click(page->Button2);
     ASSERT_EQ(count(u"s_zhichu"_s), 2);
@@ -262,7 +279,7 @@ TEST_F(BillImportPage, UndoRemovesTheImportUnlessOneOfItsRecordsWasChanged)
 TEST_F(BillImportPage, RulesListEditsAndDeletesTheLearnedRules)
 {
     open();
-    choose({writeBill(u"微信.csv"_s, WeChatBill)});
+    choose({weChatBill()});
     chooseAccount(0, u"现金"_s);
     click(page->Button4);
     ASSERT_TRUE(page->Panel2->isVisible());
@@ -279,6 +296,59 @@ TEST_F(BillImportPage, RulesListEditsAndDeletesTheLearnedRules)
     click(page->Panel2->Button2);
     EXPECT_EQ(page->Panel2->Grid1->rowCount(), 0);
     EXPECT_TRUE(BillBook(db.connection()).rules().empty());
+}
+
+TEST_F(BillImportPage, AStatementOfUnknownLayoutIsReadThroughAMappingThatIsRemembered)
+{
+    open();
+    const QString statement = writeBill(u"招行.csv"_s, QString::fromUtf16(BankStatement));
+    choose({statement});
+    ASSERT_TRUE(page->Panel1->isVisible());
+    EXPECT_TRUE(page->Panel1->Label1->text().startsWith(u"招行.csv："_s));
+    EXPECT_EQ(page->Panel1->Grid1->rowCount(), 5) << "the rows found, to choose from";
+    EXPECT_EQ(page->Grid1->rowCount(), 0);
+
+    ui.clearRecords();
+    click(page->Panel1->Button1);
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"请指定日期所在的列。"_s});
+    EXPECT_TRUE(page->Panel1->isVisible());
+
+    page->Panel1->SpinEdit1->setValue(3); // the title row
+    mapColumn(0, 0);                      // 日期: 交易日期
+    mapColumn(2, 2);                      // 收入金额
+    mapColumn(3, 3);                      // 支出金额
+    mapColumn(4, 5);                      // 交易对方: 对方户名
+    mapColumn(5, 1);                      // 说明: 摘要
+    mapColumn(6, 6);                      // 交易号: 流水号
+    click(page->Panel1->Button1);
+    EXPECT_FALSE(page->Panel1->isVisible());
+    EXPECT_EQ(column(Tzddr::DirectionColumn), (QStringList{u"收入"_s, u"支出"_s}));
+    EXPECT_EQ(column(Tzddr::AmountColumn), (QStringList{u"8000.00"_s, u"256.30"_s}));
+    EXPECT_EQ(column(Tzddr::CounterpartyColumn), (QStringList{u"某公司"_s, u"京东"_s}));
+
+    // The next statement of that layout is read without asking.
+    click(page->Button5);
+    choose({statement});
+    EXPECT_FALSE(page->Panel1->isVisible());
+    EXPECT_EQ(page->Grid1->rowCount(), 2);
+}
+
+TEST_F(BillImportPage, BadLinesAreListedAndRefusedFilesNamedWhileTheOthersAreRead)
+{
+    open();
+    QString withBadLine = QString::fromUtf16(WeChatBill);
+    withBadLine.replace(u"2026-11-05 09:00:00"_s, u"2026-13-05 09:00:00"_s);
+    const QString bill = writeBill(u"微信.csv"_s, withBadLine);
+    const QString broken = writeBytes(u"坏.xlsx"_s, QByteArray("PK\x03\x04 not a zip at all", 26));
+    ui.clearRecords();
+    choose({broken, bill});
+    ASSERT_EQ(ui.messageTexts().size(), 1);
+    EXPECT_TRUE(ui.messageTexts().first().startsWith(u"坏.xlsx："_s))
+        << ui.messageTexts().first().toStdString();
+    EXPECT_EQ(page->Grid1->rowCount(), 3) << "the line that did not read is not in the preview";
+    ASSERT_EQ(page->List1->count(), 1);
+    EXPECT_TRUE(page->List1->item(0)->text().startsWith(u"微信.csv 第11行："_s))
+        << page->List1->item(0)->text().toStdString();
 }
 
 TEST_F(BillImportPage, TheSideTabsLeadToTheOtherDataPages)
