@@ -50,6 +50,13 @@ std::vector<QStringList> firstRowsOf(const BillTable& table)
     return rows;
 }
 
+void refuseTableOverLimit(std::int64_t cells)
+{
+    if (cells > BillLimits::MaxTableCells)
+        throw BillReadError(
+            u"表格太大（超过 %1 个单元格），无法作为账单读取。"_s.arg(BillLimits::MaxTableCells));
+}
+
 namespace {
 
 // The file's bytes, refused before reading when it is too large for a bill.
@@ -91,7 +98,7 @@ struct BillContent
 BillContent contentOf(const QString& path, const QByteArray& bytes)
 {
     if (bytes.startsWith("PK\x03\x04"))
-        return BillContent{readXlsxTable(path), std::nullopt};
+        return BillContent{readXlsxTable(bytes), std::nullopt};
     if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return BillContent{readXlsTable(path), std::nullopt};
     const QString text = decodeBillText(bytes);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // A bill read as a table (CSV text, an XLSX or XLS sheet), before its layout is known.
@@ -11,6 +12,9 @@ struct BillTableRow
     QStringList cells;  // as written, untrimmed
 };
 using BillTable = std::vector<BillTableRow>;
+
+// Throws BillReadError when a table would hold more than BillLimits::MaxTableCells cells.
+void refuseTableOverLimit(std::int64_t cells);
 
 // The rows shown to the user for a table of unknown layout, and given to the mapping lookup.
 std::vector<QStringList> firstRowsOf(const BillTable& table);

@@ -41,6 +41,7 @@ private:
     {
         QStringList cells;
         for (;;) {
+            refuseTableOverLimit(++m_cells);
             cells << readField();
             if (m_at >= m_text.size())
                 return cells;
@@ -111,6 +112,7 @@ private:
     const QChar m_separator;
     qsizetype m_at = 0;
     int m_line = 1;
+    std::int64_t m_cells = 0;
 };
 
 } // namespace

@@ -36,6 +36,8 @@ std::variant<std::pair<BillDirection, Money>, QString> moneyOf(const BillTableRo
     }
     const QString incomeText = cellAt(row, mapping.income);
     const QString expenseText = cellAt(row, mapping.expense);
+    if (incomeText.isEmpty() && expenseText.isEmpty())
+        return u"收入和支出都没有金额"_s;
     const auto income = incomeText.isEmpty() ? std::optional(Money()) : readBillAmount(incomeText);
     if (!income)
         return badAmountReason(incomeText);

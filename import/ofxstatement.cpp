@@ -121,6 +121,10 @@ void quietLibofx()
 
 Bill readOfx(const QString& path, const QString& text)
 {
+    // libofx keeps state of its own between contexts; two bills read at once on two
+    // threads take turns.
+    static std::mutex libofxInUse;
+    const std::lock_guard<std::mutex> taking(libofxInUse);
     quietLibofx();
     OfxReading reading;
     reading.bill.provider = BillProvider::Ofx;

@@ -67,7 +67,10 @@ ProviderLayout weChat()
         {
             {u"支付失败"_s, BillLineKind::Closed},
             {u"已关闭"_s, BillLineKind::Closed},
+            // A transfer or red packet not taken comes back whole: nothing moved.
             {u"对方已退还"_s, BillLineKind::Closed},
+            {u"朋友已退还"_s, BillLineKind::Closed},
+            {u"已退还"_s, BillLineKind::Closed},
             // The refund's own line says 已全额退款 / 已退款 as income; the payment it gives
             // money back for keeps its 支出 and says the same (the reader keeps it a payment).
             {u"已全额退款"_s, BillLineKind::Refund},

@@ -1,6 +1,7 @@
 #include "xlscontainer.h"
 
 #include "bill.h"
+#include "billtable.h"
 
 #include <QFile>
 
@@ -12,9 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A sheet of more cells than this is no bill (a year of daily lines is a few thousand rows).
-constexpr std::uint64_t MaxXlsCells = 4'000'000;
 
 [[noreturn]] void refuseDamaged(int code)
 {
@@ -77,9 +75,7 @@ BillTable readXlsTable(const QString& path)
     if (const int measured = freexl_worksheet_dimensions(workbook.get(), &rows, &columns);
         measured != FREEXL_OK)
         refuseDamaged(measured);
-    if (std::uint64_t(rows) * columns > MaxXlsCells)
-        throw BillReadError(
-            u"XLS 表格太大（%1 行 × %2 列），无法作为账单读取。"_s.arg(rows).arg(columns));
+    refuseTableOverLimit(std::int64_t(rows) * columns);
     BillTable table;
     for (unsigned int row = 0; row < rows; ++row) {
         BillTableRow read{int(row) + 1, {}};

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,17 +40,23 @@ struct ZipFileCloser
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-ZipArchive openArchive(const QString& path)
+// The zip over the bytes already read (and checked against the file size limit), so the
+// file is not opened a second time.
+ZipArchive openArchive(const QByteArray& bytes)
 {
-    int error = 0;
-    ZipArchive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    ZipArchive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
     if (!archive) {
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
-        const QString detail = QString::fromUtf8(zip_error_strerror(&reason));
-        zip_error_fini(&reason);
+        if (source)
+            zip_source_free(source); // an archive that opened owns its source
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
         refuseDamaged(detail);
     }
+    zip_error_fini(&error);
     return archive;
 }
 
@@ -293,6 +300,8 @@ private:
         if (name == u"v" || name == u"t") {
             m_inValue = false;
         } else if (name == u"c") {
+            m_cells += std::max<qsizetype>(m_column - m_row.cells.size(), 0) + 1;
+            refuseTableOverLimit(m_cells);
             while (m_row.cells.size() < m_column)
                 m_row.cells << QString();
             m_row.cells << cellText();
@@ -327,6 +336,7 @@ private:
     BillTable m_table;
     BillTableRow m_row;
     int m_lastRow = 0;
+    std::int64_t m_cells = 0;
     int m_column = 0;
     QString m_type;
     int m_style = 0;
@@ -336,9 +346,9 @@ private:
 
 } // namespace
 
-BillTable readXlsxTable(const QString& path, std::int64_t maxPartBytes)
+BillTable readXlsxTable(const QByteArray& bytes, std::int64_t maxPartBytes)
 {
-    const ZipArchive archive = openArchive(path);
+    const ZipArchive archive = openArchive(bytes);
     const WorkbookFacts workbook = readWorkbook(archive.get(), maxPartBytes);
     const QStringList shared = readSharedStrings(archive.get(), maxPartBytes);
     const std::vector<bool> dateStyles = readDateStyles(archive.get(), maxPartBytes);

@@ -3,7 +3,7 @@
 #include "billlimits.h"
 #include "billtable.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <cstdint>
 
@@ -12,5 +12,6 @@
 // is opened with libzip and each part streamed through Qt's XML reader; a part that
 // unpacks to more than `maxPartBytes` is refused before and while it is read. Throws
 // BillReadError in Chinese for a damaged or oversized workbook.
-BillTable readXlsxTable(const QString& path,
+// `bytes` are the file's, and must outlive the call.
+BillTable readXlsxTable(const QByteArray& bytes,
                         std::int64_t maxPartBytes = BillLimits::MaxXlsxPartBytes);

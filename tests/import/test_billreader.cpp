@@ -1,4 +1,5 @@
 #include "bill.h"
+#include "xlsfile.h"
 #include "xlsxcontainer.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(MappedBill, UnknownLayoutOffersTheMappingWithItsRows)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->offersMapping());
     EXPECT_TRUE(error->message().contains(u"支付宝"_s)) << "says what was expected";
-    ASSERT_EQ(error->rows().size(), 5u);
+    ASSERT_EQ(error->rows().size(), 6u);
     EXPECT_EQ(error->rows()[2].value(0), u"交易日期"_s);
 }
 
@@ -217,7 +218,9 @@ TEST(MappedBill, SeparateIncomeAndExpenseColumns)
 {
     const Bill bill = readBill(fixture(u"bank.csv"_s), bankMapping());
     EXPECT_EQ(bill.provider, BillProvider::Mapped);
-    EXPECT_TRUE(bill.badLines.empty());
+    ASSERT_EQ(bill.badLines.size(), 1u) << "a balance line is no transaction";
+    EXPECT_EQ(bill.badLines[0].lineNumber, 6);
+    EXPECT_EQ(bill.badLines[0].reason, u"收入和支出都没有金额"_s);
     ASSERT_EQ(bill.lines.size(), 2u);
     EXPECT_EQ(bill.lines[0].direction, BillDirection::Income);
     EXPECT_EQ(bill.lines[0].amount, money("8000"));
@@ -237,7 +240,7 @@ TEST(MappedBill, RememberedMappingIsFoundByTheLookup)
         return std::optional(bankMapping());
     });
     EXPECT_EQ(bill.lines.size(), 2u);
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST(MappedBill, OneSignedAmountAndDerivedNumbers)
@@ -309,6 +312,32 @@ TEST(BadBill, MalformedLinesAreListedWithTheirNumberAndNeverRead)
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(bill.badLines[i].lineNumber, expected[i].first);
         EXPECT_EQ(bill.badLines[i].reason, expected[i].second);
+    }
+}
+
+TEST(WeChatBill, StatusesTellWhatMoved)
+{
+    BillFiles files;
+    const std::tuple<const char*, const char*, BillLineKind> cases[] = {
+        {"支出", "支付成功", BillLineKind::Payment},
+        {"支出", "已转账", BillLineKind::Payment},
+        {"收入", "已存入零钱", BillLineKind::Payment},
+        {"支出", "支付失败", BillLineKind::Closed},
+        {"支出", "朋友已退还", BillLineKind::Closed},
+        {"支出", "对方已退还", BillLineKind::Closed},
+        {"支出", "已退款(￥5.00)", BillLineKind::Payment},
+        {"收入", "已退款(￥5.00)", BillLineKind::Refund},
+        {"/", "提现已到账", BillLineKind::Neutral},
+    };
+    QByteArray text = weChatTitle;
+    for (const auto& [direction, status, kind] : cases)
+        text += QByteArray("2026-11-29 19:02:11,转账,朋友,/,") + direction + ",¥3.00,零钱," +
+                status + ",N,,/\n";
+    const Bill bill = readBill(files.write(u"statuses.csv"_s, text));
+    ASSERT_EQ(bill.lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::get<1>(cases[i]));
+        EXPECT_EQ(bill.lines[i].kind, std::get<2>(cases[i]));
     }
 }
 
@@ -522,13 +551,16 @@ TEST(BadBill, XlsxExpandingBeyondTheLimitIsRefused)
     const QString path = files.path(u"bomb.xlsx"_s);
     writeExpandingXlsx(path, 2 * 1024 * 1024);
     EXPECT_LT(QFileInfo(path).size(), 64 * 1024) << "small on disk";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     try {
-        readXlsxTable(path, 1024 * 1024);
+        readXlsxTable(bytes, 1024 * 1024);
         FAIL() << "read a sheet beyond the limit";
     } catch (const BillReadError& error) {
         EXPECT_TRUE(error.message().contains(u"太大"_s)) << error.message().toStdString();
     }
-    EXPECT_EQ(readXlsxTable(path, 4 * 1024 * 1024).size(), 1u) << "within the limit it reads";
+    EXPECT_EQ(readXlsxTable(bytes, 4 * 1024 * 1024).size(), 1u) << "within the limit it reads";
 }
 
 TEST(QifStatement, ReadsItsRecordsAndDateForms)
@@ -583,4 +615,52 @@ TEST(OfxStatement, ReadsItsTransactionsWithLibofx)
     EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 3)) << "the bank's day, not the day in UTC";
     EXPECT_EQ(bill.lines[1].direction, BillDirection::Income);
     EXPECT_EQ(bill.lines[1].amount, money("8000"));
+}
+
+TEST(MappedBill, OldBinaryXlsThroughFreexl)
+{
+    BillFiles files;
+    const QString path = files.write(u"bank.xls"_s, XlsFile::workbook({
+                                                        cells("交易日期,摘要,金额,对方户名"),
+                                                        cells("2026-11-03,工资,8000.00,某公司"),
+                                                        cells("2026-11-05,快捷支付,-256.30,京东"),
+                                                    }));
+    const auto unknown = refusal(path);
+    ASSERT_TRUE(unknown) << "read without a mapping";
+    ASSERT_TRUE(unknown->offersMapping()) << unknown->message().toStdString();
+    ASSERT_GE(unknown->rows().size(), 3u);
+    EXPECT_EQ(unknown->rows()[0].value(1), u"摘要"_s);
+    ColumnMapping mapping;
+    mapping.titleRow = unknown->rows()[0];
+    mapping.date = 0;
+    mapping.amount = 2;
+    mapping.description = 1;
+    mapping.counterparty = 3;
+    const Bill bill = readBill(path, mapping);
+    EXPECT_TRUE(bill.badLines.empty());
+    ASSERT_EQ(bill.lines.size(), 2u);
+    EXPECT_EQ(bill.lines[1].lineNumber, 3);
+    EXPECT_EQ(bill.lines[1].date, QDate(2026, 11, 5));
+    EXPECT_EQ(bill.lines[1].amount, money("256.3"));
+    EXPECT_EQ(bill.lines[1].counterparty, u"京东"_s);
+}
+
+TEST(BadBill, TablesOfMillionsOfCellsAreRefused)
+{
+    BillFiles files;
+    // Two megabytes of separators: each a cell, each a string held in memory.
+    const auto csv = refusal(files.write(u"commas.csv"_s, QByteArray(2'000'001, ',')));
+    ASSERT_TRUE(csv);
+    EXPECT_TRUE(csv->message().contains(u"表格太大"_s)) << csv->message().toStdString();
+
+    // A sheet whose cells stand in its last column: every row padded to 16,384 cells.
+    const QString path = files.path(u"wide.xlsx"_s);
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    for (lxw_row_t row = 0; row < 150; ++row)
+        worksheet_write_string(sheet, row, 16383, "x", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    const auto xlsx = refusal(path);
+    ASSERT_TRUE(xlsx);
+    EXPECT_TRUE(xlsx->message().contains(u"表格太大"_s)) << xlsx->message().toStdString();
 }
