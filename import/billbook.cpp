@@ -522,12 +522,40 @@ void requireComplete(const ImportProposal& p)
                           .arg(QFileInfo(p.source).fileName(), missing));
 }
 
+// A refund goes into the account and category of its payment when both are written now,
+// also when the preview changed the payment's after proposing: the category reports then
+// show that spending net of the refund.
+std::vector<ImportProposal> withRefundsOnTheirPayments(std::vector<ImportProposal> proposals)
+{
+    QHash<QString, size_t> payments;
+    for (size_t i = 0; i < proposals.size(); ++i) {
+        const ImportProposal& p = proposals[i];
+        if (p.ticked && !p.income && p.line.kind != BillLineKind::Refund &&
+            !p.line.transactionNumber.trimmed().isEmpty())
+            payments.insert(numberKey(providerCode(p.provider), p.line.transactionNumber.trimmed()),
+                            i);
+    }
+    for (ImportProposal& p : proposals) {
+        if (!p.ticked || p.line.kind != BillLineKind::Refund || p.line.refundOf.trimmed().isEmpty())
+            continue;
+        const auto payment =
+            payments.constFind(numberKey(providerCode(p.provider), p.line.refundOf.trimmed()));
+        if (payment == payments.cend())
+            continue;
+        p.income = false;
+        p.accountId = proposals[*payment].accountId;
+        p.categoryId = proposals[*payment].categoryId;
+    }
+    return proposals;
+}
+
 } // namespace
 
-ImportSummary BillBook::import(const std::vector<ImportProposal>& proposals,
+ImportSummary BillBook::import(const std::vector<ImportProposal>& preview,
                                const QStringList& files,
                                const std::function<void(int done, int total)>& progress)
 {
+    const std::vector<ImportProposal> proposals = withRefundsOnTheirPayments(preview);
     ImportSummary summary;
     const int total = int(proposals.size());
     for (const ImportProposal& p : proposals)

@@ -131,7 +131,9 @@ public:
     MappingLookup mappingLookup() const;
 
     // Writes the ticked proposals in one transaction and recomputes the balances; all
-    // or nothing. `progress` (0..total) is called now and then for a long import.
+    // or nothing. A refund whose payment is written with it takes the payment's account
+    // and category as they are now; a line already in the book is skipped whatever its
+    // tick. `progress` (0..total) is called now and then for a long import.
     ImportSummary import(const std::vector<ImportProposal>& proposals,
                          const QStringList& files,
                          const std::function<void(int done, int total)>& progress = {});

@@ -255,6 +255,21 @@ TEST_F(BillBookTest, TheSameBillImportedAgainAddsNothing)
     EXPECT_EQ(both[1].state, ProposalState::AlreadyInBook);
 }
 
+// The user moved the payment to another account and category in the preview: its refund
+// in the same bill follows it.
+TEST_F(BillBookTest, ARefundFollowsItsPaymentChangedInThePreview)
+{
+    const BillLine shoes = expense(u"S1"_s, u"2024-03-10"_s, u"300"_s, u"运动鞋店"_s);
+    std::vector<ImportProposal> proposals =
+        propose({bill({shoes, refundOf(shoes, u"120"_s, u"2024-03-12"_s)})});
+    ASSERT_TRUE(proposals[1].ticked);
+    proposals[0].accountId = Card;
+    proposals[0].categoryId = Shopping;
+    book.import(proposals, {});
+    EXPECT_EQ(expenses(), (QStringList{u"2024-03-10|300|3|3|1|运动鞋店 外卖订单"_s,
+                                       u"2024-03-12|-120|3|3|1|运动鞋店 外卖订单"_s}));
+}
+
 TEST_F(BillBookTest, ARefundInALaterBillLowersTheSpendingOfItsImportedPayment)
 {
     BillLine shoes = expense(u"2024031022001"_s, u"2024-03-10"_s, u"300"_s, u"运动鞋店"_s,

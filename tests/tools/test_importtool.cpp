@@ -112,6 +112,17 @@ TEST_F(ImportTool, AFileItCannotReadStopsEverythingBeforeAWrite)
     EXPECT_EQ(run.out, QString());
     EXPECT_EQ(fileHash(db.path()), before);
 
+    // A line whose amount does not read: the whole file is refused, never half-imported.
+    QFile broken(billPath);
+    broken.open(QIODevice::Append);
+    broken.write("2024-03-15 08:00:00,商户消费,早餐店,/,支出,¥九块,零钱,支付成功,4200004\t,/,/\n");
+    broken.close();
+    const ToolRun malformed = runImport(args({billPath}));
+    EXPECT_EQ(malformed.exitCode, 1);
+    EXPECT_TRUE(malformed.err.contains(u"第 "_s)) << malformed.err.toStdString();
+    EXPECT_EQ(malformed.out, QString());
+    EXPECT_EQ(fileHash(db.path()), before);
+
     const ToolRun unknown = runImport(QStringList{db.path(), billPath, u"--account"_s, u"无此账户"_s,
                                                   u"--expense-category"_s, u"午餐"_s,
                                                   u"--income-category"_s, u"转账收入"_s});
