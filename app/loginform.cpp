@@ -6,6 +6,7 @@
 #include "storedpictures.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"
+#include "ui/page.h"
 #include "ui/uiservices.h"
 
 #include <QCoreApplication>
@@ -114,10 +115,13 @@ void Tf_login::showEvent(QShowEvent* event)
 void Tf_login::TryLogin()
 {
     // The name is bound, not spliced, so a name with a quote logs in like any other.
-    const Value stored =
-        Query::scalar(connection(), QStringLiteral("select s_pwd from s_user where s_name=:name"),
-                      {{QStringLiteral("name"), ComboBox1->currentText()}});
+    Query member(connection(), QStringLiteral("select id, s_pwd from s_user where s_name=:name"),
+                 {{QStringLiteral("name"), ComboBox1->currentText()}});
+    member.open();
+    const Value stored = member.eof() ? Value() : member.field(QStringLiteral("s_pwd"));
     const bool correct = stored.toText() == Edit1->text();
+    if (correct && !member.eof())
+        Page::setLoggedInMember(int(member.field(QStringLiteral("id")).toInt()));
     if (!correct) {
         UiServices::instance().error(this, QStringLiteral("对不起，密码不正确，请你重新输入！"));
         Edit1->clear();

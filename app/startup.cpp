@@ -89,6 +89,12 @@ QString RepeatedErrorsLeftOut::getOpenFileName(QWidget* owner, const QString& ca
     return m_shown.getOpenFileName(owner, caption, filter);
 }
 
+QStringList RepeatedErrorsLeftOut::getOpenFileNames(QWidget* owner, const QString& caption,
+                                                    const QString& filter)
+{
+    return m_shown.getOpenFileNames(owner, caption, filter);
+}
+
 QString RepeatedErrorsLeftOut::getSaveFileName(QWidget* owner, const QString& caption,
                                                const QString& filter, const QString& defaultSuffix)
 {

@@ -41,6 +41,8 @@ public:
     MessageResult showMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     QString getOpenFileName(QWidget* owner, const QString& caption, const QString& filter) override;
+    QStringList getOpenFileNames(QWidget* owner, const QString& caption,
+                                 const QString& filter) override;
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;

@@ -32,6 +32,7 @@ enum class PageClass
     Tgame,   // games
     Tsjgl,   // data management
     Tjmpf,   // skin chooser
+    Tzddr,   // bill import
     Thzgy,   // notice
 };
 

@@ -9,6 +9,7 @@
 #include "categories/categoryeditor.h"
 #include "categories/tflbb.h"
 #include "datamgmt/tsjgl.h"
+#include "datamgmt/tzddr.h"
 #include "debts/ledgerpage.h"
 #include "debts/tzqbb.h"
 #include "family/tdcbb.h"
@@ -81,6 +82,8 @@ Page* newPage(PageClass pageClass, QWidget* parent)
         return new Tjmpf(parent);
     case PageClass::Tsjgl:
         return new Tsjgl(parent);
+    case PageClass::Tzddr:
+        return new Tzddr(parent);
     case PageClass::Tgame:
         return new Tgame(parent);
     default:

@@ -55,6 +55,8 @@ constexpr QStringView moduleCaption(int module)
         return u"数据管理";
     case 24:
         return u"界面皮肤";
+    case 25:
+        return u"账单导入";
     default:
         return {};
     }
@@ -106,7 +108,8 @@ constexpr std::array ToolTabs{tab(928, 24, 33, 97, 19), tab(928, 128, 33, 97, 20
 constexpr std::array GameTabs{tab(928, 24, 33, 97, 19), tab(928, 128, 33, 97, 20),
                               SideTab{QRect(928, 232, 33, 97), u"切换游戏", 21}};
 
-constexpr std::array SystemTabs{tab(928, 24, 33, 97, 23), tab(920, 128, 41, 97, 24)};
+constexpr std::array SystemTabs{tab(928, 24, 33, 97, 23), tab(920, 128, 41, 97, 24),
+                                tab(928, 232, 33, 97, 25)};
 
 constexpr Caption label(int left, int top, int width, QStringView text)
 {
@@ -170,6 +173,7 @@ constexpr std::array Faces{
     face(u"rjb", u"Tgame", 21, QSize(981, 494), GameTabs),
     face(u"sjgl", u"Tsjgl", 23, QSize(1015, 536), SystemTabs),
     face(u"jmpf", u"Tjmpf", 24, QSize(1030, 531), SystemTabs),
+    face(u"zddr", u"Tzddr", 25, QSize(972, 486), SystemTabs),
     face(u"hzgy", u"Thzgy", NoModule, QSize(998, 538), {}),
 };
 

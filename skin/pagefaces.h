@@ -52,7 +52,7 @@ struct PageFace
     bool isCurrent(const SideTab& tab) const { return tab.module == module; }
 };
 
-// Every page background: the home page ("main_bg"), the 23 pages of the eight groups and
+// Every page background: the home page ("main_bg"), the 24 pages of the eight groups and
 // the notice page ("hzgy").
 std::span<const PageFace> pageFaces();
 // The face of the picture `pictureName`; nullptr when no page uses that name.

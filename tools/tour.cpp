@@ -27,7 +27,7 @@ QString barPictureFor(int moduleNumber)
         return QStringLiteral("f_%1").arg((moduleNumber - 1) / 3 + 2);
     if (moduleNumber == 22)
         return QStringLiteral("f_7");
-    if (moduleNumber == 23 || moduleNumber == 24)
+    if (moduleNumber >= 23 && moduleNumber <= 25)
         return QStringLiteral("f_9");
     return QStringLiteral("f_1");
 }
@@ -81,7 +81,7 @@ int tour(const QString& outDir, int skin)
             return 1;
     }
     QList<int> modules{0};
-    for (int n = 1; n <= 24; ++n)
+    for (int n = 1; n <= 25; ++n)
         modules << n;
     for (int n : modules) {
         window.ShowPage(pageClassForModule(n));

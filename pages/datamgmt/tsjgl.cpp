@@ -121,7 +121,7 @@ void Tsjgl::createPanelBar()
 // The one sibling tab: the skin chooser.
 void Tsjgl::createSideTabs()
 {
-    addSiblingTabs({&Image2});
+    addSiblingTabs({&Image2, &Image3});
 }
 
 void Tsjgl::FormCreate()

@@ -50,6 +50,7 @@ public:
     QPushButton* Button4 = nullptr;
     DataGrid* DBGridEh1 = nullptr;
     QLabel* Image2 = nullptr; // side tab: skin chooser
+    QLabel* Image3 = nullptr; // side tab: bill import
 
 protected:
     void FormCreate() override;

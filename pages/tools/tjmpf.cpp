@@ -71,7 +71,7 @@ const std::array<QString, 6>& Tjmpf::skinFiles()
 Tjmpf::Tjmpf(QWidget* parent) : Page(pageIdentity(PageClass::Tjmpf), parent)
 {
     createChoices();
-    addSiblingTabs({&Image3});
+    addSiblingTabs({&Image3, &Image10});
 }
 
 void Tjmpf::createChoices()

@@ -34,7 +34,8 @@ public:
     QRadioButton* RadioButton4 = nullptr;
     QRadioButton* RadioButton5 = nullptr;
     QRadioButton* RadioButton6 = nullptr;
-    QLabel* Image3 = nullptr; // side tab: data management
+    QLabel* Image3 = nullptr;  // side tab: data management
+    QLabel* Image10 = nullptr; // side tab: bill import
 
 protected:
     void FormCreate() override;

@@ -26,6 +26,14 @@ Page::ModuleOpener& moduleOpener()
     return opener;
 }
 
+constexpr int DefaultMember = 1;
+
+int& loggedInMemberId()
+{
+    static int member = DefaultMember;
+    return member;
+}
+
 } // namespace
 
 Page::Page(PageIdentity identity, QWidget* parent)
@@ -74,6 +82,16 @@ void Page::openModule(int moduleNumber)
 {
     if (moduleOpener())
         moduleOpener()(moduleNumber);
+}
+
+void Page::setLoggedInMember(int memberId)
+{
+    loggedInMemberId() = memberId;
+}
+
+int Page::loggedInMember()
+{
+    return loggedInMemberId();
 }
 
 QLabel* Page::addSideTab(const QRect& area, int moduleNumber)

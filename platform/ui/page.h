@@ -67,6 +67,11 @@ public:
     static void setModuleOpener(ModuleOpener opener);
     static void openModule(int moduleNumber);
 
+    // The member who logged in, whom new records belong to unless the user says
+    // otherwise: set by the login, member 1 (the default member, never deleted) before.
+    static void setLoggedInMember(int memberId);
+    static int loggedInMember();
+
     // A side tab: a transparent click area with the hand cursor over the tab drawn in
     // the background; a click closes (hides) this page, then opens the module.
     QLabel* addSideTab(const QRect& area, int moduleNumber);

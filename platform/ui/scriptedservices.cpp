@@ -48,6 +48,13 @@ QString ScriptedUiServices::getOpenFileName(QWidget*, const QString& caption, co
     return takeFront(m_openNames, QString());
 }
 
+QStringList ScriptedUiServices::getOpenFileNames(QWidget*, const QString& caption,
+                                                 const QString& filter)
+{
+    m_fileDialogs.push_back({caption, filter, QString()});
+    return takeFront(m_openNameLists, QStringList());
+}
+
 QString ScriptedUiServices::getSaveFileName(QWidget*, const QString& caption, const QString& filter,
                                             const QString& defaultSuffix)
 {

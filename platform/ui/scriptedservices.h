@@ -40,6 +40,9 @@ public:
     // Names the user "chooses" in the next open or save dialogs; an empty queue cancels.
     void queueOpenFileName(const QString& name) { m_openNames.push_back(name); }
     void queueSaveFileName(const QString& name) { m_saveNames.push_back(name); }
+    // The files "chosen" together in the next dialog that takes several; an empty queue
+    // cancels.
+    void queueOpenFileNames(const QStringList& names) { m_openNameLists.push_back(names); }
     // The next colour dialogs; nullopt cancels, as does an empty queue.
     void queueColor(std::optional<QColor> color) { m_colors.push_back(color); }
     void setOpenDocumentResult(bool result) { m_openDocumentResult = result; }
@@ -59,6 +62,8 @@ public:
     MessageResult showMessage(QWidget* owner, const QString& text, const QString& caption,
                               MessageIcon icon, MessageButtons buttons) override;
     QString getOpenFileName(QWidget* owner, const QString& caption, const QString& filter) override;
+    QStringList getOpenFileNames(QWidget* owner, const QString& caption,
+                                 const QString& filter) override;
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
@@ -77,6 +82,7 @@ private:
     QStringList m_progressTexts;
     std::deque<MessageResult> m_answers;
     std::deque<QString> m_openNames;
+    std::deque<QStringList> m_openNameLists;
     std::deque<QString> m_saveNames;
     std::deque<std::optional<QColor>> m_colors;
     bool m_openDocumentResult = true;

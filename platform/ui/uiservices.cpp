@@ -92,6 +92,12 @@ public:
         return QFileDialog::getOpenFileName(owner, caption, QString(), filter);
     }
 
+    QStringList getOpenFileNames(QWidget* owner, const QString& caption,
+                                 const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(owner, caption, QString(), filter);
+    }
+
     QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,
                             const QString& defaultSuffix) override
     {

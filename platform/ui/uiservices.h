@@ -47,6 +47,9 @@ public:
     // Empty text when the user cancels. `filter` as Qt writes it ("备份文件 (*.bak)").
     virtual QString getOpenFileName(QWidget* owner, const QString& caption,
                                     const QString& filter) = 0;
+    // Several files at once, in the order the dialog gives them; empty when cancelled.
+    virtual QStringList getOpenFileNames(QWidget* owner, const QString& caption,
+                                         const QString& filter) = 0;
     // The chosen name with `defaultSuffix` appended when it has none; empty when cancelled.
     // An existing file of that name is chosen without a question: the caller replaces it.
     virtual QString getSaveFileName(QWidget* owner, const QString& caption, const QString& filter,

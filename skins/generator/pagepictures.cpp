@@ -93,6 +93,20 @@ void skinChooserExtras(QPainter& p, const Theme& theme)
     }
 }
 
+// The bill import: the toolbar with the page's title, the preview below it, the strip
+// that edits the chosen line, and under it the lines that did not read beside the
+// outcome of the last import.
+void billImportExtras(QPainter& p, const Theme& theme)
+{
+    PageParts::panel(p, theme, QRectF(30, 28, 870, 42));
+    PageParts::heading(p, theme, Heading{{40, 35}, t(u"账单导入")});
+    PageParts::panel(p, theme, QRectF(30, 344, 870, 38));
+    PageParts::panel(p, theme, QRectF(30, 388, 566, 86));
+    PageParts::panel(p, theme, QRectF(602, 388, 298, 86));
+    PageParts::smallHeading(p, theme, QPointF(38, 392), t(u"无法读取的行"));
+    PageParts::smallHeading(p, theme, QPointF(610, 392), t(u"导入结果"));
+}
+
 // The account report: the figures and the star level sit on white, like the white
 // decorations and the star pictures stored with the page.
 void accountReportExtras(QPainter& p, const Theme& theme)
@@ -180,6 +194,7 @@ std::vector<Decoration> decorations()
         {t(u"rjb"), {}, {}, {}, gameExtras},
         {t(u"sjgl"), {}, {}, {}, dataManagementExtras},
         {t(u"jmpf"), {}, {}, {}, skinChooserExtras},
+        {t(u"zddr"), {}, {}, {}, billImportExtras},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "loginform.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"
+#include "ui/page.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -62,6 +63,21 @@ TEST_F(Login, ARememberedLoginGoesThroughWithEnter)
     EXPECT_FALSE(login.exitOnClose());
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(ui.messages().empty());
+}
+
+// The member who logged in is whom the pages give new records to by default.
+TEST_F(Login, TheMemberWhoLoggedInIsKnownToThePagesAndAWrongPasswordChangesNothing)
+{
+    Page::setLoggedInMember(1); // whoever an earlier login let in
+    const auto reset = qScopeGuard([] { Page::setLoggedInMember(1); });
+    Tf_login login;
+    login.ComboBox1->setCurrentIndex(1);
+    login.Edit1->setText(QStringLiteral("wrong"));
+    login.TryLogin();
+    EXPECT_EQ(Page::loggedInMember(), 1);
+    login.Edit1->setText(QStringLiteral("Abc"));
+    login.TryLogin();
+    EXPECT_EQ(Page::loggedInMember(), 2);
 }
 
 TEST_F(Login, AWrongPasswordIsRefusedAndRemembersTheNameWithAnEmptyPassword)

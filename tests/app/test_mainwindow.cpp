@@ -32,8 +32,8 @@ TEST(Modules, NumbersNameTheirPagesAndOthersTheHomePage)
         {6, "Tflbb"},    {7, "Tzhgl"},     {8, "Tzhzz"},    {9, "Tzhbb"},  {10, "Tjrjc"},
         {11, "Tjcgl"},   {12, "Tzqbb"},    {13, "Tysgl"},   {14, "Tszjh"}, {15, "Tjhfx"},
         {16, "Tjtcy"},   {17, "Trybb"},    {18, "Tdcbb"},   {19, "Twnl"},  {20, "Twdrj"},
-        {21, "Tgame"},   {22, "Tjtcy"},    {23, "Tsjgl"},   {24, "Tjmpf"}, {0, "Tf_main"},
-        {25, "Tf_main"}, {100, "Tf_main"}, {-1, "Tf_main"},
+        {21, "Tgame"},   {22, "Tjtcy"},    {23, "Tsjgl"},   {24, "Tjmpf"}, {25, "Tzddr"},
+        {0, "Tf_main"},  {26, "Tf_main"},  {100, "Tf_main"}, {-1, "Tf_main"},
     };
     for (auto [number, className] : cases)
         EXPECT_EQ(pageClassName(pageClassForModule(number)), QString::fromLatin1(className))

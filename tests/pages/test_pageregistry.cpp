@@ -44,8 +44,9 @@ const Identity Identities[] = {
     {PageClass::Twnl, "Twnl", "wnl", 19, {19, 20, 21}},
     {PageClass::Twdrj, "Twdrj", "wdrj", 20, {19, 20, 21}},
     {PageClass::Tgame, "Tgame", "rjb", 21, {19, 20, 21}},
-    {PageClass::Tsjgl, "Tsjgl", "sjgl", 23, {23, 24}},
-    {PageClass::Tjmpf, "Tjmpf", "jmpf", 24, {23, 24}},
+    {PageClass::Tsjgl, "Tsjgl", "sjgl", 23, {23, 24, 25}},
+    {PageClass::Tjmpf, "Tjmpf", "jmpf", 24, {23, 24, 25}},
+    {PageClass::Tzddr, "Tzddr", "zddr", 25, {23, 24, 25}},
     {PageClass::Thzgy, "Thzgy", "hzgy", -1, {}},
 };
 

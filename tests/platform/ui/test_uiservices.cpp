@@ -119,6 +119,22 @@ TEST_F(Services, FileDialogsAnswerFromTheirQueuesAndSaveNamesGetTheDefaultSuffix
     EXPECT_EQ(scripted.fileDialogs()[1].defaultSuffix, u"xls"_s);
 }
 
+TEST_F(Services, SeveralFilesAreChosenTogetherFromTheirOwnQueue)
+{
+    const QStringList bills{u"/home/家/支付宝.csv"_s, u"/home/家/微信.xlsx"_s};
+    scripted.queueOpenFileNames(bills);
+    scripted.queueOpenFileName(u"/home/家/备份.bak"_s);
+    UiServices& ui = UiServices::instance();
+    EXPECT_EQ(ui.getOpenFileNames(&owner, u"选择账单文件"_s, u"账单 (*.csv)"_s), bills);
+    EXPECT_EQ(ui.getOpenFileNames(&owner, u"选择账单文件"_s, u"账单 (*.csv)"_s), QStringList())
+        << "the single name waits for its own dialog; nothing scripted is a cancel";
+    EXPECT_EQ(ui.getOpenFileName(&owner, u"恢复"_s, u"备份文件 (*.bak)"_s),
+              u"/home/家/备份.bak"_s);
+    ASSERT_EQ(scripted.fileDialogs().size(), 3u);
+    EXPECT_EQ(scripted.fileDialogs()[0].caption, u"选择账单文件"_s);
+    EXPECT_EQ(scripted.fileDialogs()[0].filter, u"账单 (*.csv)"_s);
+}
+
 TEST(DefaultSuffix, IsAppendedOnlyToNamesWithoutOne)
 {
     struct Case
