@@ -346,8 +346,8 @@ TEST_P(Plans, SideTabsOpenTheSiblingPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPages, Plans, ::testing::Values(IncomeTwin, ExpenseTwin),
-                         [](const ::testing::TestParamInfo<Twin>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Twin>& twinInfo) {
+                             return std::string(twinInfo.param.name);
                          });
 
 } // namespace
