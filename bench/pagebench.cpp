@@ -679,10 +679,10 @@ void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
             const auto statements = timeStatements(homeStatements(), stale, runs);
             printStatementsPart(statements, hand);
             printStatements("Tf_main", statements, runs);
-            std::vector<sqlite3_stmt*> hand = floor.write;
-            hand.push_back(floor.figures);
-            hand.push_back(floor.chart);
-            explainFloor("Tf_main", hand, raw);
+            std::vector<sqlite3_stmt*> handStatements = floor.write;
+            handStatements.push_back(floor.figures);
+            handStatements.push_back(floor.chart);
+            explainFloor("Tf_main", handStatements, raw);
         }
     }
 

@@ -186,22 +186,25 @@ void resultOutOfRange(sqlite3_context* ctx, const QString& what)
 
 // ---- aggregates -------------------------------------------------------------------
 
+// A sum's exact total: GCC's 128-bit integer, an extension of the language.
+__extension__ typedef __int128 Total;
+
 // The running total of a sum. SQLite gives aggregate state memory aligned to 8 bytes
 // only, so the 128-bit total is kept as bytes and copied in and out.
 struct SumState
 {
-    unsigned char total[sizeof(__int128)];
+    unsigned char total[sizeof(Total)];
     bool any;
 };
 
-__int128 totalOf(const SumState& state)
+Total totalOf(const SumState& state)
 {
-    __int128 total;
+    Total total;
     std::memcpy(&total, state.total, sizeof total);
     return total;
 }
 
-void setTotal(SumState& state, __int128 total)
+void setTotal(SumState& state, Total total)
 {
     std::memcpy(state.total, &total, sizeof total);
 }
@@ -258,7 +261,7 @@ void sumFinal(sqlite3_context* ctx)
     auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!state || !state->any)
         return sqlite3_result_null(ctx);
-    const __int128 total = totalOf(*state);
+    const Total total = totalOf(*state);
     if (total > Money::MaxUnits || total < -Money::MaxUnits)
         return resultOutOfRange(ctx, QStringLiteral("合计"));
     resultUnits(ctx, std::int64_t(total));

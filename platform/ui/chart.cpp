@@ -7,6 +7,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
 #include <QGraphicsLayout>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -103,13 +104,56 @@ QRectF Chart::Placed::bounds() const
     return transform.mapRect(box);
 }
 
-Chart::Chart(QWidget* parent) : QChartView(parent)
+// The view hands the chart the moments it acts on: a paint (the chart draws what waits
+// first), a new size (the marks are fitted anew) and the foreground (the marks).
+class Chart::View final : public QChartView
+{
+public:
+    explicit View(Chart* owner) : QChartView(owner), m_owner(owner) {}
+
+protected:
+    // A chart shown or grabbed before the event loop came round shows its state, not an
+    // older one.
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_owner->flush();
+        return QChartView::viewportEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QChartView::resizeEvent(event);
+        m_owner->fitToViewSize();
+    }
+    void drawForeground(QPainter* painter, const QRectF& rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        m_owner->drawMarks(painter);
+    }
+
+private:
+    Chart* m_owner;
+};
+
+Chart::Chart(QWidget* parent) : QWidget(parent), m_view(new View(this))
 {
     m_series[0].color = Qt::red;
     m_series[1].color = Qt::green;
-    setRenderHint(QPainter::Antialiasing);
+    m_view->setRenderHint(QPainter::Antialiasing);
     chart()->legend()->setVisible(false);
     requestRebuild();
+}
+
+QChart* Chart::chart() const
+{
+    return m_view->chart();
+}
+
+// The view fills the chart.
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_view->setGeometry(rect());
 }
 
 void Chart::setKind(Kind kind)
@@ -252,20 +296,10 @@ void Chart::flush()
         rebuild();
 }
 
-// A chart shown or grabbed before the event loop came round shows its state, not an
-// older one.
-bool Chart::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Paint)
-        flush();
-    return QChartView::viewportEvent(event);
-}
-
 // The room the marks need is measured in pixels: a new size fits them anew (a rebuild
 // still to come will do it anyway).
-void Chart::resizeEvent(QResizeEvent* event)
+void Chart::fitToViewSize()
 {
-    QChartView::resizeEvent(event);
     if (!m_stale)
         fitMarksToSize();
 }
@@ -378,7 +412,7 @@ void Chart::rebuild()
     else
         buildBars();
     fitMarksToSize();
-    scene()->update();
+    m_view->scene()->update();
 }
 
 // New axes wait for a layout pass that Qt posts; a chart painted before the event loop
@@ -621,9 +655,8 @@ void Chart::layOutPie()
     }
 }
 
-void Chart::drawForeground(QPainter* painter, const QRectF& rect)
+void Chart::drawMarks(QPainter* painter) const
 {
-    QChartView::drawForeground(painter, rect);
     if (!m_style.marks || m_stale)
         return;
     for (const Placed& mark : m_pie ? m_pieMarks : placedBarMarks())
@@ -731,7 +764,7 @@ std::vector<Chart::Mark> Chart::marks()
     std::vector<Mark> out;
     if (!m_style.marks)
         return out;
-    const QTransform toWidget = viewportTransform();
+    const QTransform toWidget = m_view->viewportTransform();
     for (const Placed& mark : m_pie ? m_pieMarks : placedBarMarks())
         out.push_back({mark.mark, mark.text, toWidget.mapRect(mark.bounds())});
     return out;
@@ -765,5 +798,73 @@ std::vector<Chart::Bar> Chart::bars()
 QRectF Chart::plotArea()
 {
     flush();
-    return viewportTransform().mapRect(chart()->mapRectToScene(chart()->plotArea()));
+    return m_view->viewportTransform().mapRect(chart()->mapRectToScene(chart()->plotArea()));
+}
+
+namespace {
+
+// Qt Charts reads some of its settings through non-const members only.
+Chart::DrawnAxis drawnAxis(QAbstractAxis& axis)
+{
+    Chart::DrawnAxis drawn;
+    drawn.present = true;
+    drawn.orientation = axis.orientation();
+    drawn.visible = axis.isVisible();
+    drawn.labelPixelSize = axis.labelsFont().pixelSize();
+    drawn.labelAngle = axis.labelsAngle();
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(&axis)) {
+        drawn.categories = categories->categories();
+    } else if (const auto* linear = qobject_cast<QValueAxis*>(&axis)) {
+        drawn.low = linear->min();
+        drawn.high = linear->max();
+        drawn.tickCount = linear->tickCount();
+        drawn.labelFormat = linear->labelFormat();
+    } else if (const auto* log = qobject_cast<QLogValueAxis*>(&axis)) {
+        drawn.logarithmic = true;
+        drawn.low = log->min();
+        drawn.high = log->max();
+        drawn.labelFormat = log->labelFormat();
+    }
+    return drawn;
+}
+
+Chart::DrawnBarSet drawnBarSet(QBarSet& set)
+{
+    Chart::DrawnBarSet drawn{set.label(), set.color(), set.brush(), {}};
+    for (int i = 0; i < set.count(); ++i)
+        drawn.values.push_back(set.at(i));
+    return drawn;
+}
+
+} // namespace
+
+Chart::Drawing Chart::drawing()
+{
+    flush();
+    Drawing drawn;
+    drawn.title = chart()->title();
+    drawn.legend = chart()->legend()->isVisible();
+    drawn.legendAlignment = chart()->legend()->alignment();
+    for (QAbstractAxis* axis : chart()->axes()) {
+        const bool names = qobject_cast<const QBarCategoryAxis*>(axis) != nullptr;
+        (names ? drawn.categoryAxis : drawn.valueAxis) = drawnAxis(*axis);
+    }
+    const QAbstractSeries* series = chart()->series().value(0);
+    if (const auto* pie = qobject_cast<const QPieSeries*>(series)) {
+        drawn.kind = Kind::Pie;
+        for (const QPieSlice* slice : pie->slices())
+            drawn.slices.push_back({slice->label(), slice->value()});
+    } else if (const auto* bars = qobject_cast<const QAbstractBarSeries*>(series)) {
+        const QAbstractSeries::SeriesType type = bars->type();
+        drawn.kind = type == QAbstractSeries::SeriesTypeHorizontalBar ||
+                             type == QAbstractSeries::SeriesTypeHorizontalStackedBar
+                         ? Kind::HorizontalBar
+                         : Kind::VerticalBar;
+        drawn.stacked = type == QAbstractSeries::SeriesTypeStackedBar ||
+                        type == QAbstractSeries::SeriesTypeHorizontalStackedBar;
+        drawn.barWidth = bars->barWidth();
+        for (QBarSet* set : bars->barSets())
+            drawn.barSets.push_back(drawnBarSet(*set));
+    }
+    return drawn;
 }

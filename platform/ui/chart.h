@@ -2,11 +2,13 @@
 
 #include "db/money.h"
 
-#include <QChartView>
+#include <QBrush>
 #include <QColor>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -14,6 +16,7 @@
 class QAbstractAxis;
 class QAbstractBarSeries;
 class QBarSet;
+class QChart;
 class QPieSeries;
 class QPieSlice;
 class QValueAxis;
@@ -27,7 +30,9 @@ class Query;
 // An empty figure (a Null read from the database) draws no bar and no mark; its label
 // still takes its place among the categories. The marks always stay inside the plot:
 // the value axis reaches as far as they need.
-class Chart final : public QChartView
+// The chart is a widget of its own holding Qt's chart view, so pages and tests see only
+// what is declared here.
+class Chart final : public QWidget
 {
     Q_OBJECT
 
@@ -97,6 +102,47 @@ public:
         int series = 0;
         double value = 0;
     };
+    // What the chart draws, read back from the drawing itself rather than from the
+    // points: the axes as they stand, the bars or slices as Qt was handed them.
+    struct DrawnAxis
+    {
+        bool present = false;
+        Qt::Orientation orientation = Qt::Horizontal;
+        bool visible = false;
+        bool logarithmic = false;
+        QStringList categories; // a category axis' names, in their order
+        double low = 0;         // a value axis' ends, ticks and label format
+        double high = 0;
+        int tickCount = 0;
+        QString labelFormat;
+        int labelPixelSize = 0;
+        int labelAngle = 0;
+    };
+    struct DrawnBarSet
+    {
+        QString name;
+        QColor color;
+        QBrush brush;
+        std::vector<double> values; // per category, as the axis lists them
+    };
+    struct DrawnSlice
+    {
+        QString label;
+        double value = 0;
+    };
+    struct Drawing
+    {
+        QString title;
+        bool legend = false;
+        Qt::Alignment legendAlignment;
+        Kind kind = Kind::VerticalBar; // the kind of the series drawn
+        bool stacked = false;          // bars of their own colours, one set per colour
+        double barWidth = 0;
+        std::vector<DrawnBarSet> barSets;
+        std::vector<DrawnSlice> slices;
+        DrawnAxis categoryAxis;
+        DrawnAxis valueAxis;
+    };
     static constexpr int MaxSeries = 2;
 
     explicit Chart(QWidget* parent = nullptr);
@@ -148,13 +194,14 @@ public:
     QRectF plotArea();
     // How often the chart was drawn anew: one per change set.
     int rebuildCount() const { return m_rebuilds; }
+    // What is drawn now (drawn first, if a change waits).
+    Drawing drawing();
 
 protected:
-    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    class View; // Qt's chart view, which tells the chart when it paints or changes size
     struct Series
     {
         QString name;
@@ -215,7 +262,11 @@ private:
     QSizeF markSize(const QString& text) const;
     double markReach(const QString& text) const;
     void drawMark(QPainter* painter, const Placed& mark) const;
+    void drawMarks(QPainter* painter) const;
+    void fitToViewSize();
+    QChart* chart() const;
 
+    View* m_view; // a child widget: deleted with the chart
     Kind m_kind = Kind::VerticalBar;
     Style m_style;
     Series m_series[MaxSeries];

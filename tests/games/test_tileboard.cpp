@@ -70,8 +70,8 @@ TEST_P(PathRule, JoinsWithAtMostTwoTurnsThroughEmptyCellsAndTheOpenRing)
     EXPECT_TRUE(board.canRemove(c.a, c.b));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PathRule, ::testing::ValuesIn(PathCases), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, PathRule, ::testing::ValuesIn(PathCases), [](const auto& caseInfo) {
+    std::string name = caseInfo.param.name;
     std::replace_if(
         name.begin(), name.end(), [](char ch) { return !isalnum(ch); }, '_');
     return name;

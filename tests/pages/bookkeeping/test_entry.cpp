@@ -5,10 +5,7 @@
 #include "programtest.h"
 #include "qtwarnings.h"
 
-#include <QAbstractBarSeries>
-#include <QChart>
 #include <QFile>
-#include <QLogValueAxis>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -619,16 +616,13 @@ TEST_F(EntryTest, TheChartHasALogarithmicAxisWithAFixedTop)
 {
     addExpense(u"2024-03-15"_s, money("50000"));
     EntryPage& entry = open();
-    entry.DBChart1->flush();
-    const QList<QAbstractAxis*> axes = entry.DBChart1->chart()->axes(Qt::Vertical);
-    ASSERT_EQ(axes.size(), 1);
-    const auto* axis = qobject_cast<QLogValueAxis*>(axes[0]);
-    ASSERT_NE(axis, nullptr);
-    EXPECT_DOUBLE_EQ(axis->max(), 6361.64);
-    const auto* bars =
-        qobject_cast<QAbstractBarSeries*>(entry.DBChart1->chart()->series().value(0));
-    ASSERT_NE(bars, nullptr);
-    EXPECT_DOUBLE_EQ(bars->barWidth(), 0.4);
+    const Chart::Drawing drawing = entry.DBChart1->drawing();
+    const Chart::DrawnAxis& axis = drawing.valueAxis;
+    ASSERT_TRUE(axis.present && axis.orientation == Qt::Vertical);
+    ASSERT_TRUE(axis.logarithmic);
+    EXPECT_DOUBLE_EQ(axis.high, 6361.64);
+    ASSERT_EQ(drawing.kind, Chart::Kind::VerticalBar);
+    EXPECT_DOUBLE_EQ(drawing.barWidth, 0.4);
 }
 
 // A day whose records add up to nothing (or to a refund) has no bar on the logarithmic

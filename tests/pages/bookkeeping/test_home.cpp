@@ -4,9 +4,6 @@
 #include "qtwarnings.h"
 #include "ui/handlers.h"
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
@@ -24,11 +21,8 @@ QString colorName(const QColor& color)
 
 QStringList axisLabels(Chart* chart)
 {
-    chart->flush();
-    for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal))
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
-            return categories->categories();
-    return {};
+    const Chart::DrawnAxis axis = chart->drawing().categoryAxis;
+    return axis.orientation == Qt::Horizontal ? axis.categories : QStringList();
 }
 
 // What the chart draws: per category on the axis, left to right, the bar of each series
@@ -36,12 +30,13 @@ QStringList axisLabels(Chart* chart)
 QStringList bars(Chart* chart)
 {
     const QStringList labels = axisLabels(chart);
-    const auto* series = qobject_cast<QAbstractBarSeries*>(chart->chart()->series().value(0));
+    const Chart::Drawing drawing = chart->drawing();
     QStringList out;
-    for (int i = 0; series && i < labels.size(); ++i) {
+    for (int i = 0; drawing.kind != Chart::Kind::Pie && i < labels.size(); ++i) {
         QStringList values;
-        for (QBarSet* set : series->barSets())
-            values << colorName(set->color()) + u'=' + QString::number(set->at(i), 'g', 12);
+        for (const Chart::DrawnBarSet& set : drawing.barSets)
+            values << colorName(set.color) + u'=' +
+                          QString::number(set.values.at(std::size_t(i)), 'g', 12);
         out << labels[i] + u": "_s + values.join(u' ');
     }
     return out;
@@ -303,8 +298,9 @@ TEST_F(Home, LabelsChartAndButtonsLieOverTheBackground)
     EXPECT_EQ(page->Label7->text(), u"12345678901.23"_s);
 
     EXPECT_EQ(page->DBChart1->geometry(), QRect(36, 34, 433, 352));
-    EXPECT_FALSE(page->DBChart1->chart()->legend()->isVisible());
-    EXPECT_TRUE(page->DBChart1->chart()->title().isEmpty());
+    const Chart::Drawing drawing = page->DBChart1->drawing();
+    EXPECT_FALSE(drawing.legend);
+    EXPECT_TRUE(drawing.title.isEmpty());
     EXPECT_TRUE(page->DBChart1->style().marks);
 
     const std::pair<const QLabel*, QRect> buttons[] = {

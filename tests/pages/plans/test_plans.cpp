@@ -4,9 +4,7 @@
 #include "platform/ui/printers.h"
 #include "programtest.h"
 
-#include <QAbstractBarSeries>
 #include <QApplication>
-#include <QBarSet>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -122,14 +120,11 @@ protected:
     QStringList bars() const
     {
         QStringList out;
-        for (QAbstractSeries* series : page->DBChart1->chart()->series())
-            if (auto* barSeries = qobject_cast<QAbstractBarSeries*>(series))
-                for (QBarSet* set : barSeries->barSets())
-                    for (int i = 0; i < set->count(); ++i)
-                        out << u"%1 %2: %3 %4"_s
-                                   .arg(set->label(), set->color().name(),
-                                        page->DBChart1->points(0).at(i).label)
-                                   .arg(set->at(i));
+        for (const Chart::DrawnBarSet& set : page->DBChart1->drawing().barSets)
+            for (std::size_t i = 0; i < set.values.size(); ++i)
+                out << u"%1 %2: %3 %4"_s
+                           .arg(set.name, set.color.name(), page->DBChart1->points(0).at(i).label)
+                           .arg(set.values[i]);
         return out;
     }
     QStringList storedPlans()
@@ -351,8 +346,8 @@ TEST_P(Plans, SideTabsOpenTheSiblingPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPages, Plans, ::testing::Values(IncomeTwin, ExpenseTwin),
-                         [](const ::testing::TestParamInfo<Twin>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Twin>& twinInfo) {
+                             return std::string(twinInfo.param.name);
                          });
 
 } // namespace

@@ -147,13 +147,13 @@ TEST_F(Functions, NumberLikeNamesAreSearchedAsText)
 // ended.
 TEST_F(Functions, DSumNestsOnlySoDeep)
 {
-    struct Case
+    struct Nesting
     {
         const char* what;
         const char* criteria; // the row's s_other, used as DSum's criteria
         const char* expected;
     };
-    const Case cases[] = {
+    const Nesting cases[] = {
         {"a plain criteria", "s_jine > 1", "5"},
         {"one DSum inside", "DSum('s_jine', 's_zhichu', 's_jine > 1') > 4", "5"},
         {"a criteria that names itself", "DSum('s_jine', 's_zhichu', s_other) > 0",
@@ -162,7 +162,7 @@ TEST_F(Functions, DSumNestsOnlySoDeep)
          "DSum('s_jine', 's_zhichu', 'DSum(''s_jine'', ''s_zhichu'', s_other) > 0') > 0",
          "error: DSum 嵌套过深"},
     };
-    for (const Case& c : cases) {
+    for (const Nesting& c : cases) {
         SCOPED_TRACE(c.what);
         db.exec(QStringLiteral("delete from s_zhichu"));
         db.exec(QStringLiteral("insert into s_zhichu (s_jine, s_other) values (5, :c)"),

@@ -6,16 +6,7 @@
 #include "ui/chart.h"
 #include "ui/chartgeometry.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QCoreApplication>
-#include <QHorizontalBarSeries>
-#include <QLegend>
-#include <QLogValueAxis>
-#include <QPieSeries>
-#include <QStackedBarSeries>
-#include <QValueAxis>
 
 #include <cmath>
 #include <limits>
@@ -25,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the chart draws, read back from Qt's chart rather than from our points.
+// What the chart draws, read back from the drawing rather than from our points.
 struct Drawn
 {
     QStringList categories;
@@ -35,24 +26,15 @@ struct Drawn
 
 Drawn drawnBars(Chart& chart)
 {
-    chart.flush();
+    const Chart::Drawing drawing = chart.drawing();
     Drawn drawn;
-    const QList<QAbstractSeries*> series = chart.chart()->series();
-    if (series.size() != 1)
+    if (drawing.kind == Chart::Kind::Pie)
         return drawn;
-    auto* bars = qobject_cast<QAbstractBarSeries*>(series.front());
-    if (!bars)
-        return drawn;
-    for (QBarSet* set : bars->barSets()) {
-        std::vector<double> values;
-        for (int i = 0; i < set->count(); ++i)
-            values.push_back(set->at(i));
-        drawn.values.push_back(values);
-        drawn.colors.push_back(set->color());
+    for (const Chart::DrawnBarSet& set : drawing.barSets) {
+        drawn.values.push_back(set.values);
+        drawn.colors.push_back(set.color);
     }
-    for (QAbstractAxis* axis : bars->attachedAxes())
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
-            drawn.categories = categories->categories();
+    drawn.categories = drawing.categoryAxis.categories;
     return drawn;
 }
 
@@ -94,7 +76,8 @@ TEST_F(Charts, BarsFromAQueryKeepTheRowOrderLabelsAndValues)
     ASSERT_EQ(drawn.values.size(), 1u);
     EXPECT_EQ(drawn.values[0], (std::vector<double>{8.0, 12.5, 0.3}));
     EXPECT_EQ(drawn.colors[0], QColor(Qt::red));
-    EXPECT_NE(qobject_cast<QBarSeries*>(chart.chart()->series().front()), nullptr)
+    const Chart::Drawing drawing = chart.drawing();
+    EXPECT_TRUE(drawing.kind == Chart::Kind::VerticalBar && !drawing.stacked)
         << "vertical bars by default";
 
     // Loading again replaces the points rather than adding to them.
@@ -176,15 +159,14 @@ TEST(ChartWidget, KindsPutTheirAxesWhereTheyBelong)
         Chart chart;
         chart.setKind(c.kind);
         chart.addPoint(u"现金"_s, 10.0);
-        chart.flush();
-        const bool horizontal = c.kind == Chart::Kind::HorizontalBar;
-        EXPECT_EQ(qobject_cast<QHorizontalBarSeries*>(chart.chart()->series().front()) != nullptr,
-                  horizontal);
-        ASSERT_EQ(chart.chart()->axes(c.categories).size(), 1);
-        EXPECT_NE(qobject_cast<QBarCategoryAxis*>(chart.chart()->axes(c.categories).front()),
-                  nullptr);
-        ASSERT_EQ(chart.chart()->axes(c.values).size(), 1);
-        EXPECT_EQ(chart.chart()->axes(c.values).front()->type(), QAbstractAxis::AxisTypeValue);
+        const Chart::Drawing drawing = chart.drawing();
+        EXPECT_EQ(drawing.kind, c.kind);
+        EXPECT_FALSE(drawing.stacked);
+        ASSERT_TRUE(drawing.categoryAxis.present);
+        EXPECT_EQ(drawing.categoryAxis.orientation, c.categories);
+        ASSERT_TRUE(drawing.valueAxis.present);
+        EXPECT_EQ(drawing.valueAxis.orientation, c.values);
+        EXPECT_FALSE(drawing.valueAxis.logarithmic);
         chart.resize(320, 240);
         EXPECT_FALSE(chart.grab().isNull());
     }
@@ -198,11 +180,10 @@ TEST(ChartWidget, APieShowsTheFirstSeriesAsSlices)
     chart.addPoint(u"餐饮"_s, Money::fromInt(600));
     chart.addPoint(u"交通"_s, Money::fromInt(200));
     chart.addPoint(u"居住"_s, Money::fromInt(100), 1);
-    chart.flush();
-    auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().front());
-    ASSERT_NE(pie, nullptr);
-    ASSERT_EQ(pie->count(), 2);
-    EXPECT_EQ(pie->slices()[0]->value(), 600.0);
+    const Chart::Drawing drawing = chart.drawing();
+    ASSERT_EQ(drawing.kind, Chart::Kind::Pie);
+    ASSERT_EQ(drawing.slices.size(), 2u);
+    EXPECT_EQ(drawing.slices[0].value, 600.0);
     EXPECT_EQ(chart.markTexts(), (QStringList{u"餐饮 600"_s, u"交通 200"_s}))
         << "marked with label and value";
 }
@@ -217,28 +198,27 @@ TEST(ChartWidget, MarksLegendTitleAndLogarithmicAxis)
                     .legend = true,
                     .legendAlignment = Qt::AlignBottom});
     chart.addPoint(u"03-15"_s, 80.0);
-    chart.flush();
-    EXPECT_EQ(chart.chart()->title(), u"最近七天支出"_s);
-    EXPECT_TRUE(chart.chart()->legend()->isVisible());
-    EXPECT_EQ(chart.chart()->legend()->alignment(), Qt::AlignBottom);
+    const Chart::Drawing drawing = chart.drawing();
+    EXPECT_EQ(drawing.title, u"最近七天支出"_s);
+    EXPECT_TRUE(drawing.legend);
+    EXPECT_EQ(drawing.legendAlignment, Qt::AlignBottom);
     EXPECT_EQ(chart.markTexts(), QStringList{u"80"_s});
 
-    const QList<QAbstractAxis*> left = chart.chart()->axes(Qt::Vertical);
-    ASSERT_EQ(left.size(), 1);
-    auto* log = qobject_cast<QLogValueAxis*>(left.front());
-    ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->max(), 100000.0);
+    Chart::DrawnAxis left = drawing.valueAxis;
+    ASSERT_TRUE(left.present);
+    EXPECT_EQ(left.orientation, Qt::Vertical);
+    ASSERT_TRUE(left.logarithmic);
+    EXPECT_EQ(left.high, 100000.0);
     chart.addPoint(u"03-16"_s, 500000.0);
-    chart.flush();
-    log = qobject_cast<QLogValueAxis*>(chart.chart()->axes(Qt::Vertical).front());
-    ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->max(), 100000.0) << "the maximum is fixed, whatever the values";
+    left = chart.drawing().valueAxis;
+    ASSERT_TRUE(left.logarithmic);
+    EXPECT_EQ(left.high, 100000.0) << "the maximum is fixed, whatever the values";
 
     Chart::Style linear = chart.style();
     linear.logarithmic = false;
     chart.setStyle(linear);
-    chart.flush();
-    EXPECT_EQ(chart.chart()->axes(Qt::Vertical).front()->type(), QAbstractAxis::AxisTypeValue);
+    left = chart.drawing().valueAxis;
+    EXPECT_TRUE(left.present && left.orientation == Qt::Vertical && !left.logarithmic);
 }
 
 // The chart laid out and painted, as a page shows it (painting a window of its own
@@ -253,15 +233,10 @@ void showAndPaint(Chart& chart)
 
 std::pair<double, double> valueRange(Chart& chart, Qt::Orientation orientation = Qt::Vertical)
 {
-    chart.flush();
-    const QList<QAbstractAxis*> axes = chart.chart()->axes(orientation);
-    if (axes.size() != 1)
+    const Chart::DrawnAxis axis = chart.drawing().valueAxis;
+    if (!axis.present || axis.orientation != orientation)
         return {0, 0};
-    if (auto* linear = qobject_cast<QValueAxis*>(axes.front()))
-        return {linear->min(), linear->max()};
-    if (auto* log = qobject_cast<QLogValueAxis*>(axes.front()))
-        return {log->min(), log->max()};
-    return {0, 0};
+    return {axis.low, axis.high};
 }
 
 TEST(ChartWidget, FlatEmptyNegativeAndLogarithmicDataDrawWithoutWarnings)
@@ -321,10 +296,10 @@ TEST(ChartWidget, FlatEmptyNegativeAndLogarithmicDataDrawWithoutWarnings)
         showAndPaint(chart);
         EXPECT_EQ(QtWarnings::take(), QStringList());
         if (c.kind == Chart::Kind::Pie) {
-            auto* pie = qobject_cast<QPieSeries*>(chart.chart()->series().value(0));
-            ASSERT_NE(pie, nullptr);
-            for (QPieSlice* slice : pie->slices())
-                EXPECT_GT(slice->value(), 0) << "only a positive amount has a share";
+            const Chart::Drawing drawing = chart.drawing();
+            ASSERT_EQ(drawing.kind, Chart::Kind::Pie);
+            for (const Chart::DrawnSlice& slice : drawing.slices)
+                EXPECT_GT(slice.value, 0) << "only a positive amount has a share";
             continue;
         }
         EXPECT_EQ(chart.markTexts(), c.marks) << "every bar shows its value, a zero one too";
@@ -410,27 +385,27 @@ TEST(ChartWidget, TheStyleShapesBarsAxesAndMarks)
                     .valueFormat = u"%.10g"_s});
     chart.addPoint(u"现金"_s, 1000000.0);
     chart.addPoint(u"银行卡"_s, 250.0);
-    chart.flush();
+    const Chart::Drawing drawing = chart.drawing();
 
-    auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().value(0));
-    ASSERT_NE(bars, nullptr);
-    EXPECT_DOUBLE_EQ(bars->barWidth(), 0.4);
-    const QBrush brush = bars->barSets().front()->brush();
+    ASSERT_NE(drawing.kind, Chart::Kind::Pie);
+    EXPECT_DOUBLE_EQ(drawing.barWidth, 0.4);
+    ASSERT_FALSE(drawing.barSets.empty());
+    const QBrush brush = drawing.barSets.front().brush;
     ASSERT_NE(brush.gradient(), nullptr);
     const QGradientStops stops = brush.gradient()->stops();
     EXPECT_EQ(stops.front().second, QColor(255, 150, 150)) << "pale at the left edge";
     EXPECT_EQ(stops.back().second, QColor(Qt::red)) << "the full colour at the right";
 
-    QAbstractAxis* categories = chart.chart()->axes(Qt::Horizontal).value(0);
-    auto* values = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
-    ASSERT_NE(categories, nullptr);
-    ASSERT_NE(values, nullptr);
-    EXPECT_EQ(categories->labelsFont().pixelSize(), 9);
-    EXPECT_EQ(categories->labelsAngle(), -90);
-    EXPECT_EQ(values->labelsFont().pixelSize(), 11);
-    EXPECT_EQ(values->labelsAngle(), 270);
-    EXPECT_EQ(values->labelFormat(), u"%.10g"_s);
-    EXPECT_GE(values->max(), 1500000.0) << "half the range again above the tallest bar";
+    const Chart::DrawnAxis& categories = drawing.categoryAxis;
+    const Chart::DrawnAxis& values = drawing.valueAxis;
+    ASSERT_TRUE(categories.present && categories.orientation == Qt::Horizontal);
+    ASSERT_TRUE(values.present && values.orientation == Qt::Vertical && !values.logarithmic);
+    EXPECT_EQ(categories.labelPixelSize, 9);
+    EXPECT_EQ(categories.labelAngle, -90);
+    EXPECT_EQ(values.labelPixelSize, 11);
+    EXPECT_EQ(values.labelAngle, 270);
+    EXPECT_EQ(values.labelFormat, u"%.10g"_s);
+    EXPECT_GE(values.high, 1500000.0) << "half the range again above the tallest bar";
     EXPECT_EQ(chart.markTexts(), (QStringList{u"1,000,000"_s, u"250"_s}));
 
     // The marks are painted: the same chart without them looks different.
@@ -457,7 +432,8 @@ TEST(ChartWidget, PointsOfTheirOwnColourKeepTheirPlacesAndValues)
     EXPECT_EQ(drawn.colors, (std::vector<QColor>{skyBlue, QColor(Qt::yellow)}));
     EXPECT_EQ(drawn.values[0], (std::vector<double>{5000, 0, 12}));
     EXPECT_EQ(drawn.values[1], (std::vector<double>{0, 800, 0}));
-    EXPECT_NE(qobject_cast<QStackedBarSeries*>(chart.chart()->series().front()), nullptr)
+    const Chart::Drawing drawing = chart.drawing();
+    EXPECT_TRUE(drawing.kind == Chart::Kind::VerticalBar && drawing.stacked)
         << "stacked, so each bar stands in the middle of its category";
     EXPECT_EQ(chart.markTexts(), (QStringList{u"5,000"_s, u"800"_s, u"12"_s}))
         << "one mark per bar, none for the empty places of the other colour";
@@ -472,10 +448,9 @@ TEST(ChartWidget, ARaisedBarHasADarkerSide)
     Chart chart;
     chart.setStyle({.brush = Chart::Brush::Raised});
     chart.addPoint(u"爸爸"_s, 300.0, 0);
-    chart.flush();
-    auto* bars = qobject_cast<QAbstractBarSeries*>(chart.chart()->series().value(0));
-    ASSERT_NE(bars, nullptr);
-    const QGradient* shade = bars->barSets().front()->brush().gradient();
+    const Chart::Drawing drawing = chart.drawing();
+    ASSERT_FALSE(drawing.barSets.empty());
+    const QGradient* shade = drawing.barSets.front().brush.gradient();
     ASSERT_NE(shade, nullptr);
     EXPECT_EQ(shade->stops().front().second, QColor(Qt::red)) << "the front in the colour";
     EXPECT_LT(shade->stops().back().second.value(), QColor(Qt::red).value()) << "a darker side";
@@ -505,15 +480,15 @@ void expectMarksInsidePlot(Chart& chart, const QRectF& area)
 void expectMarksBeyondBars(Chart& chart)
 {
     const bool vertical = chart.kind() == Chart::Kind::VerticalBar;
-    auto* axis = qobject_cast<QValueAxis*>(
-        chart.chart()->axes(vertical ? Qt::Vertical : Qt::Horizontal).value(0));
-    ASSERT_NE(axis, nullptr);
+    const Chart::DrawnAxis axis = chart.drawing().valueAxis;
+    ASSERT_TRUE(axis.present && !axis.logarithmic);
+    ASSERT_EQ(axis.orientation, vertical ? Qt::Vertical : Qt::Horizontal);
     const QRectF plot = chart.plotArea();
     const std::vector<Chart::Mark> marks = chart.marks();
     const std::vector<Chart::Bar> bars = chart.bars();
     ASSERT_EQ(marks.size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const double share = (bars[i].value - axis->min()) / (axis->max() - axis->min());
+        const double share = (bars[i].value - axis.low) / (axis.high - axis.low);
         const QRectF& mark = marks[i].rect;
         SCOPED_TRACE(marks[i].text.toStdString());
         if (vertical) {
@@ -599,15 +574,14 @@ TEST(ChartWidget, ValueAxesWritePlainNumbers)
             for (double v : values)
                 chart.addPoint(QString::number(v), v);
             chart.resize(260, 425);
-            chart.flush();
             const Qt::Orientation along =
                 kind == Chart::Kind::VerticalBar ? Qt::Vertical : Qt::Horizontal;
-            auto* axis = qobject_cast<QValueAxis*>(chart.chart()->axes(along).value(0));
-            ASSERT_NE(axis, nullptr);
-            const QString format = axis->labelFormat();
-            const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
-            for (int tick = 0; tick < axis->tickCount(); ++tick) {
-                const double at = axis->min() + tick * step;
+            const Chart::DrawnAxis axis = chart.drawing().valueAxis;
+            ASSERT_TRUE(axis.present && axis.orientation == along && !axis.logarithmic);
+            const QString format = axis.labelFormat;
+            const double step = (axis.high - axis.low) / (axis.tickCount - 1);
+            for (int tick = 0; tick < axis.tickCount; ++tick) {
+                const double at = axis.low + tick * step;
                 const QString label = QString::asprintf(format.toLatin1().constData(), at);
                 EXPECT_FALSE(label.contains(u'e')) << label.toStdString();
                 EXPECT_NEAR(label.toDouble(), at, step / 1000) << label.toStdString();
@@ -691,9 +665,9 @@ TEST(ChartWidget, NamedMarksTakeThePlaceOfTheNameAxis)
     chart.addPoint(u"房贷"_s, 196882.32);
     chart.addPoint(u"学费"_s, 37600.0);
     EXPECT_EQ(chart.markTexts(), (QStringList{u"房贷 196,882.32"_s, u"学费 37,600"_s}));
-    const QList<QAbstractAxis*> names = chart.chart()->axes(Qt::Vertical);
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_FALSE(names.front()->isVisible()) << "no axis of names beside the bars";
+    const Chart::DrawnAxis names = chart.drawing().categoryAxis;
+    ASSERT_TRUE(names.present && names.orientation == Qt::Vertical);
+    EXPECT_FALSE(names.visible) << "no axis of names beside the bars";
 }
 
 // Long account names in a small pie: every slice says its name and amount in full, on
