@@ -61,14 +61,13 @@ QTableWidgetItem* readOnlyItem(const QString& text)
     return item;
 }
 
-// A button whose clicks run through the dispatcher, so an error reaches the standard box.
+// A button whose click errors reach the standard box.
 QPushButton* panelButton(QWidget* parent, const QString& text, const QRect& area,
                          std::function<void()> handler)
 {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(area);
-    QObject::connect(button, &QPushButton::clicked, parent,
-                     [handler = std::move(handler)] { runHandler(handler); });
+    wire(button, &QPushButton::clicked, parent, OnError::Show, std::move(handler));
     return button;
 }
 

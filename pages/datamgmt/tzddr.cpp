@@ -127,10 +127,8 @@ void Tzddr::createPreview()
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->verticalHeader()->setDefaultSectionSize(22);
-    connect(Grid1, &QTableWidget::currentCellChanged, this,
-            [this] { runHandler([this] { showCurrentInStrip(); }); });
-    connect(Grid1, &QTableWidget::itemChanged, this,
-            [this](QTableWidgetItem* item) { runHandler([this, item] { tickChanged(item); }); });
+    wire(Grid1, &QTableWidget::currentCellChanged, this, OnError::Show, &Tzddr::showCurrentInStrip);
+    wire(Grid1, &QTableWidget::itemChanged, this, OnError::Show, &Tzddr::tickChanged);
 }
 
 void Tzddr::createEditStrip()
@@ -138,22 +136,19 @@ void Tzddr::createEditStrip()
     addLabel(u"账户"_s, QPoint(40, StripTop + 3));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(70, StripTop, 130, 22);
-    connect(ComboBox1, &QComboBox::activated, this,
-            [this] { runHandler([this] { accountChosen(); }); });
+    wire(ComboBox1, &QComboBox::activated, this, OnError::Show, &Tzddr::accountChosen);
     addLabel(u"分类"_s, QPoint(212, StripTop + 3));
     Edit1 = addCategoryInput(IncomeCategories, &GroupBox1);
     Edit2 = addCategoryInput(ExpenseCategories, &GroupBox2);
     addLabel(u"成员"_s, QPoint(378, StripTop + 3));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setGeometry(408, StripTop, 90, 22);
-    connect(ComboBox2, &QComboBox::activated, this,
-            [this] { runHandler([this] { memberChosen(); }); });
+    wire(ComboBox2, &QComboBox::activated, this, OnError::Show, &Tzddr::memberChosen);
     addLabel(u"备注"_s, QPoint(510, StripTop + 3));
     Edit3 = new QLineEdit(this);
     Edit3->setGeometry(540, StripTop, 352, 22);
     Edit3->setMaxLength(250);
-    connect(Edit3, &QLineEdit::editingFinished, this,
-            [this] { runHandler([this] { remarkEdited(); }); });
+    wire(Edit3, &QLineEdit::editingFinished, this, OnError::Show, &Tzddr::remarkEdited);
 }
 
 // The category of a line is picked as on the entry pages: the picker drops down over
@@ -164,7 +159,7 @@ QLineEdit* Tzddr::addCategoryInput(const CategoryTable& table, CategoryPicker** 
     input->setGeometry(242, StripTop, 126, 22);
     const bool income = &table == &IncomeCategories;
     *picker = new CategoryPicker(
-        input, table, true, [this, income](const QString&) { categoryChosen(income); }, this);
+        input, table, OnError::Show, [this, income](const QString&) { categoryChosen(income); }, this);
     (*picker)->setGeometry(QRect(242, 120, 250, 228));
     input->hide();
     return input;
