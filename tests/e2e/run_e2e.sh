@@ -3,7 +3,9 @@
 # through the entry page with the mouse and the keyboard (增加, the category picked by
 # its quick code, the amount, 保存), checks the stored record with vormel-sql, clicks
 # another navigation button and checks that the program is alive and its window is
-# drawn, and visits every page through the navigation and the side tabs. Usage:
+# drawn, visits every page through the navigation and the side tabs, and imports a
+# 微信支付 bill through 账单导入 (the file typed into the file dialog, 导入, the record
+# checked with vormel-sql). Usage:
 # run_e2e.sh BIN_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -24,6 +26,19 @@ sql "insert into s_fl_s (f_id, f_name) values (0, :n)" n=职业收入 > /dev/nul
 sql "insert into s_fl_s (f_id, f_name, f_pinyin) values (1, :n, :p)" n=工资 p=gz > /dev/null
 sql "insert into s_fl_s (f_id, f_name, f_pinyin) values (1, :n, :p)" n=奖金 p=jj > /dev/null
 sql "insert into s_zhanghu (z_name) values (:n)" n=现金 > /dev/null
+# An expense category, and the rules an earlier import left: 零钱 is booked on 现金,
+# the breakfast shop on 早餐.
+sql "insert into s_fl_z (f_id, f_name) values (0, :n)" n=餐饮 > /dev/null
+sql "insert into s_fl_z (f_id, f_name, f_pinyin) values (1, :n, :p)" n=早餐 p=zc > /dev/null
+sql "insert into s_daoru_gz (g_kind, g_income, g_pattern, g_target) values (0, 0, :p, 1)" p=零钱 > /dev/null
+sql "insert into s_daoru_gz (g_kind, g_income, g_pattern, g_target) values (1, 0, :p, 2)" p=早餐店 > /dev/null
+# A 微信支付 bill of one breakfast paid from 零钱 today.
+cat > "$work/bill.csv" <<BILL
+微信支付账单明细,,,,,,,,,,
+----------------------微信支付账单明细列表--------------------,,,,,,,,,,
+交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注
+$(date +%F) 08:01:02,商户消费,早餐店,豆浆油条,支出,¥8.50,零钱,支付成功,4200001	,M1	,/
+BILL
 
 # An X server on a free display.
 exec 3<> "$work/displayfd"
@@ -93,6 +108,33 @@ for left in 88 178 276 372 469 566 664 759 856; do
     fi
   done
 done
+# 账单导入: the third side tab of 数据管理; 选择账单, the bill's path typed into the file
+# dialog, 导入 and its question answered with Enter.
+click $((856 + 44)) $((58 + 16)) 0.7
+click 943 372 1
+click 368 141 0         # 选择账单
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^选择账单文件' | head -n1)
+[ -n "$dialog" ] || { echo "no file dialog after 选择账单"; exit 1; }
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/bill.csv"
+xdotool key Return
+sleep 1.5
+click 442 141 0         # 导入
+box=$(timeout 15 xdotool search --sync --onlyvisible --name '^系统提示' | head -n1)
+[ -n "$box" ] || { echo "no question after 导入"; exit 1; }
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 50); do
+  imported=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_zhichu" | tail -n +2)
+  [ -n "$imported" ] && break
+  sleep 0.2
+done
+echo "imported: $imported"
+[ "$imported" = "$(printf '8.5\t2\t1\t%s' "$(date +%F)")" ] || { echo "the bill's line was not imported"; cat "$work/vormel.log"; exit 1; }
+sleep 0.5
+xdotool key Return      # the summary
+sleep 0.5
 click $((372 + 44)) $((58 + 16)) 0.7
 
 kill -0 "$prog" || { echo "the program died"; cat "$work/vormel.log"; exit 1; }
