@@ -1,4 +1,7 @@
-// vormel-mkdb FILE: writes a new database file with the schema; refuses an existing file.
+// vormel-mkdb [--empty] FILE: writes a new book, ready to use (a household category tree,
+// the expense budget rows, the account 现金 at 0), or with --empty the bare schema;
+// refuses an existing file.
+#include "readybook.h"
 #include "schema.h"
 
 #include "db/dberror.h"
@@ -10,12 +13,17 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vormel-mkdb FILE\n");
+    const QStringList args = app.arguments().mid(1);
+    const bool empty = args.size() == 2 && args.first() == u"--empty";
+    if (args.size() != 1 + (empty ? 1 : 0) || args.last().startsWith(u'-')) {
+        std::fprintf(stderr, "usage: vormel-mkdb [--empty] FILE\n");
         return 2;
     }
     try {
-        createDatabase(QString::fromLocal8Bit(argv[1]));
+        if (empty)
+            createDatabase(args.last());
+        else
+            createReadyBook(args.last());
     } catch (const DbError& e) {
         std::fprintf(stderr, "vormel-mkdb: %s\n", e.what());
         return 1;

@@ -1,5 +1,6 @@
 #include "categoryeditor.h"
 
+#include "budgetrows.h"
 #include "categories/quickcode.h"
 #include "db/connection.h"
 #include "db/dberror.h"
@@ -40,10 +41,6 @@ const char16_t* const ChartSql =
 const char16_t* const DeleteRowSql = u"delete from {categories} where id=:id";
 const char16_t* const DeleteBudgetRowSql = u"delete from  s_yushuan where f_id=:id";
 const char16_t* const DeleteChildrenSql = u"delete from {categories} where f_id=:id";
-// Every expense major gets its budget row, whichever editor saved.
-const QString AddMissingBudgetRowsSql =
-    u"insert into s_yushuan (f_id) select id from s_fl_z where f_id=0   and id not in (select "
-    u"f_id from s_yushuan)"_s;
 
 const QString MajorSaveFailedText = u"对不起，项目名称不能重复。"_s;
 const QString MinorSaveFailedText = u"错误！不能有空行和重复的项目名称。"_s;
@@ -288,7 +285,8 @@ void CategoryEditor::Button14Click()
 
 void CategoryEditor::addMissingBudgetRows()
 {
-    Query::exec(connection(), AddMissingBudgetRowsSql);
+    // Every expense major gets its budget row, whichever editor saved.
+    ::addMissingBudgetRows(connection());
 }
 
 // The minor list is not loaded anew: written rows show as stored. A minor typed in

@@ -17,9 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program folder: the program, a skin, the two games and a new database.
+# The program folder: the program, a skin, the two games and a new empty database (the
+# categories and the account below take the ids the script relies on).
 cp "$bin/vormel" "$bin/pskinbag1.dll" "$bin/xxyx.dll" "$bin/xxyx1.dll" "$work/"
-"$bin/vormel-mkdb" "$work/kdb.dll"
+"$bin/vormel-mkdb" --empty "$work/kdb.dll"
 sql() { "$bin/vormel-sql" "$work/kdb.dll" "$@"; }
 # A major income category with two minors, and an account to book on.
 sql "insert into s_fl_s (f_id, f_name) values (0, :n)" n=职业收入 > /dev/null

@@ -34,10 +34,7 @@ TEST(Console, PrintsRowsChangesAndErrors)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kdb.dll"));
-    ASSERT_EQ(runTool("vormel-mkdb", {file}).exitCode, 0);
-    const ToolRun again = runTool("vormel-mkdb", {file});
-    EXPECT_EQ(again.exitCode, 1);
-    EXPECT_FALSE(again.err.isEmpty());
+    ASSERT_EQ(runTool("vormel-mkdb", {QStringLiteral("--empty"), file}).exitCode, 0);
     EXPECT_EQ(runTool("vormel-sql",
                       {file, QStringLiteral("select user_version from pragma_user_version")})
                   .out,
@@ -72,6 +69,49 @@ TEST(Console, PrintsRowsChangesAndErrors)
         "vormel-sql", {dir.filePath(QStringLiteral("none.dll")), QStringLiteral("select 1")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.dll"))));
+}
+
+// The counts of the tables a ready book fills, in one line.
+QString filledCounts(const QString& file)
+{
+    return runTool("vormel-sql",
+                   {file, QStringLiteral("select (select count(*) from s_fl_s) & '|' & (select "
+                                         "count(*) from s_fl_z) & '|' & (select count(*) from "
+                                         "s_yushuan) & '|' & (select count(*) from s_zhanghu) as n")})
+        .out;
+}
+
+// A new book is ready to use unless --empty asks for the bare one; neither overwrites a
+// file, whatever it holds.
+TEST(MakeBook, ReadyOrEmptyAndNeverOverwriting)
+{
+    QTemporaryDir dir;
+    const QString ready = dir.filePath(QStringLiteral("ready.dll"));
+    const QString empty = dir.filePath(QStringLiteral("empty.dll"));
+    ASSERT_EQ(runTool("vormel-mkdb", {ready}).exitCode, 0);
+    ASSERT_EQ(runTool("vormel-mkdb", {QStringLiteral("--empty"), empty}).exitCode, 0);
+    const QString readyCounts = filledCounts(ready);
+    EXPECT_NE(readyCounts, QStringLiteral("n\n0|0|0|0\n"));
+    EXPECT_EQ(filledCounts(empty), QStringLiteral("n\n0|0|0|0\n"));
+    EXPECT_EQ(runTool("vormel-sql", {ready, QStringLiteral("select z_name, z_yue from s_zhanghu")})
+                  .out,
+              QStringLiteral("z_name\tz_yue\n现金\t0\n"));
+
+    for (const QStringList& args : {QStringList{ready}, QStringList{QStringLiteral("--empty"), ready},
+                                    QStringList{empty}, QStringList{QStringLiteral("--empty"), empty}}) {
+        const ToolRun again = runTool("vormel-mkdb", args);
+        EXPECT_EQ(again.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_FALSE(again.err.isEmpty()) << args.join(u' ').toStdString();
+    }
+    EXPECT_EQ(filledCounts(ready), readyCounts);
+    EXPECT_EQ(filledCounts(empty), QStringLiteral("n\n0|0|0|0\n"));
+
+    const QString unmade = dir.filePath(QStringLiteral("unmade.dll"));
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--empty")},
+                                    QStringList{QStringLiteral("--full"), unmade},
+                                    QStringList{QStringLiteral("--empty"), unmade, unmade}})
+        EXPECT_EQ(runTool("vormel-mkdb", args).exitCode, 2) << args.join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(unmade));
 }
 
 // A relative output folder is the caller's, although the tour works in a folder of its
