@@ -17,9 +17,10 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CCACHE)
 	cmake --build $(BUILD)
 
-# The program folder: create the database beside the program when there is none.
+# The program folder: create the ready book beside the program when there is none. An
+# existing book is left alone (and vormel-mkdb itself refuses to overwrite a file).
 program-folder: build
-	@if [ ! -e $(BIN)/kdb.dll ]; then $(BIN)/vormel-mkdb $(BIN)/kdb.dll && echo "created $(BIN)/kdb.dll"; fi
+	@if [ ! -e $(BIN)/kdb.dll ]; then $(BIN)/vormel-mkdb $(BIN)/kdb.dll && echo "created the ready book $(BIN)/kdb.dll"; fi
 
 run: program-folder
 	cd $(BIN) && ./vormel

@@ -1,4 +1,4 @@
-// vormel-demo FILE [--records N] [--seed S]: fills a database made by vormel-mkdb with
+// vormel-demo FILE [--records N] [--seed S]: fills a database made by vormel-mkdb --empty with
 // the books of a family (N income and expense records, 20000 unless told, ending today
 // or at VORMEL_TODAY). The same seed gives the same books. Refuses a missing file and
 // a file that already holds data.
@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     if (!applyToolClock("vormel-demo"))
         return 2;
     if (!QFileInfo(file).isFile()) {
-        std::fprintf(stderr, "vormel-demo: %s does not exist; make it with vormel-mkdb first\n",
+        std::fprintf(stderr, "vormel-demo: %s does not exist; make it with vormel-mkdb --empty first\n",
                      file.toLocal8Bit().constData());
         return 1;
     }
