@@ -2,6 +2,7 @@
 
 #include "platform/ui/printers.h"
 #include "programtest.h"
+#include "readybook.h"
 
 #include <QtTest/QTest>
 
@@ -26,6 +27,19 @@ void type(QWidget* widget, const QString& text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Clicks the row of the list that shows `name`.
+void clickRowNamed(DataGrid* grid, const QString& name)
+{
+    for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
+        if (grid->cellText(row, 0) != name)
+            continue;
+        const QRect cell = grid->visualRect(grid->gridModel()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+    FAIL() << "no row " << name.toStdString();
 }
 
 QStringList sorted(QStringList list)
@@ -62,18 +76,7 @@ protected:
     }
     CategoryPicker& picker() { return *page->GroupBox6; }
     void clickInput() { QTest::mouseClick(page->Edit1, Qt::LeftButton); }
-    void chooseRow(const QString& name)
-    {
-        DataGrid* grid = picker().DBGridEh2;
-        for (int row = 0; row < grid->gridModel()->rowCount(); ++row) {
-            if (grid->cellText(row, 0) != name)
-                continue;
-            const QRect cell = grid->visualRect(grid->gridModel()->index(row, 0));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-        FAIL() << "no row " << name.toStdString();
-    }
+    void chooseRow(const QString& name) { clickRowNamed(picker().DBGridEh2, name); }
     QStringList majors()
     {
         QStringList out;
@@ -279,3 +282,31 @@ TEST_F(CategoryPickerTest, ListErrorsAreDroppedOnTheIncomePageAndShownOnTheExpen
 }
 
 } // namespace
+
+// A new book is ready for its first expense: 增加, the minor found by its quick code and
+// chosen, an amount, 保存, and the record is in the book on 现金.
+using ReadyBookTest = ProgramTest;
+
+TEST_F(ReadyBookTest, TheFirstExpenseIsRecordedWithAReadyCategory)
+{
+    fillReadyBook(db.connection());
+    Tzcjz entry;
+    entry.create();
+    entry.show();
+    QTest::mouseClick(entry.Button1, Qt::LeftButton);
+    type(entry.Edit1, u"zc"_s);
+    EXPECT_TRUE(names(entry.GroupBox6->DBGridEh2).contains(u"早餐"_s));
+    clickRowNamed(entry.GroupBox6->DBGridEh2, u"早餐"_s);
+    EXPECT_EQ(entry.Edit1->text(), u"早餐"_s);
+    EXPECT_EQ(entry.DBLookupComboboxEh2->currentText(), u"现金"_s);
+    entry.Edit2->setText(u"8.5"_s);
+    ui.clearRecords();
+
+    QTest::mouseClick(entry.Button2, Qt::LeftButton);
+
+    EXPECT_EQ(ui.messageTexts(), QStringList{u"保存成功"_s});
+    EXPECT_EQ(db.column(u"select c.f_name & '|' & r.s_jine & '|' & a.z_name from (s_zhichu as r "
+                        u"inner join s_fl_z as c on c.id = r.f_fenleiid) inner join s_zhanghu as a "
+                        u"on a.id = r.s_zhanghuid"_s),
+              QStringList{u"早餐|8.5|现金"_s});
+}
