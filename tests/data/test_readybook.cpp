@@ -90,11 +90,12 @@ TEST_F(ReadyBook, StoresTheTreeWithTheEditorsQuickCodes)
                 EXPECT_FALSE(QuickCode(minor).isEmpty()) << minor.toStdString();
                 expectedMinors << minor + u'|' + QuickCode(minor);
             }
-            EXPECT_EQ(rows(u"select c.f_name, c.f_pinyin from %1 as c inner join %1 as m on "
-                           u"c.f_id = m.id where m.f_name = :major and m.f_id = 0 order by c.id"_s
-                               .arg(table),
-                           {{u"major"_s, category.major}}),
-                      expectedMinors)
+            EXPECT_EQ(
+                rows(u"select c.f_name, c.f_pinyin from %1 as c inner join %1 as m on "
+                     u"c.f_id = m.id where m.f_name = :major and m.f_id = 0 order by c.id"_s.arg(
+                         table),
+                     {{u"major"_s, category.major}}),
+                expectedMinors)
                 << table.toStdString() << " " << category.major.toStdString();
         }
         EXPECT_EQ(rows(u"select f_name, f_pinyin from %1 where f_id = 0 order by id"_s.arg(table)),
@@ -137,7 +138,8 @@ TEST_F(ReadyBook, HasTheCashAccountAtZeroAndPassesTheBookCheck)
 
 TEST_F(ReadyBook, NeverOverwritesAFile)
 {
-    Query::exec(connection, u"insert into s_zhanghu (z_name) values (:n)"_s, {{u"n"_s, u"工资卡"_s}});
+    Query::exec(connection, u"insert into s_zhanghu (z_name) values (:n)"_s,
+                {{u"n"_s, u"工资卡"_s}});
     EXPECT_THROW(createReadyBook(path()), DbError);
     EXPECT_EQ(rows(u"select z_name from s_zhanghu order by id"_s),
               (QStringList{u"现金"_s, u"工资卡"_s}));

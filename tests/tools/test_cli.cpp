@@ -74,10 +74,11 @@ TEST(Console, PrintsRowsChangesAndErrors)
 // The counts of the tables a ready book fills, in one line.
 QString filledCounts(const QString& file)
 {
-    return runTool("vormel-sql",
-                   {file, QStringLiteral("select (select count(*) from s_fl_s) & '|' & (select "
-                                         "count(*) from s_fl_z) & '|' & (select count(*) from "
-                                         "s_yushuan) & '|' & (select count(*) from s_zhanghu) as n")})
+    return runTool(
+               "vormel-sql",
+               {file, QStringLiteral("select (select count(*) from s_fl_s) & '|' & (select "
+                                     "count(*) from s_fl_z) & '|' & (select count(*) from "
+                                     "s_yushuan) & '|' & (select count(*) from s_zhanghu) as n")})
         .out;
 }
 
@@ -93,12 +94,13 @@ TEST(MakeBook, ReadyOrEmptyAndNeverOverwriting)
     const QString readyCounts = filledCounts(ready);
     EXPECT_NE(readyCounts, QStringLiteral("n\n0|0|0|0\n"));
     EXPECT_EQ(filledCounts(empty), QStringLiteral("n\n0|0|0|0\n"));
-    EXPECT_EQ(runTool("vormel-sql", {ready, QStringLiteral("select z_name, z_yue from s_zhanghu")})
-                  .out,
-              QStringLiteral("z_name\tz_yue\n现金\t0\n"));
+    EXPECT_EQ(
+        runTool("vormel-sql", {ready, QStringLiteral("select z_name, z_yue from s_zhanghu")}).out,
+        QStringLiteral("z_name\tz_yue\n现金\t0\n"));
 
-    for (const QStringList& args : {QStringList{ready}, QStringList{QStringLiteral("--empty"), ready},
-                                    QStringList{empty}, QStringList{QStringLiteral("--empty"), empty}}) {
+    for (const QStringList& args :
+         {QStringList{ready}, QStringList{QStringLiteral("--empty"), ready}, QStringList{empty},
+          QStringList{QStringLiteral("--empty"), empty}}) {
         const ToolRun again = runTool("vormel-mkdb", args);
         EXPECT_EQ(again.exitCode, 1) << args.join(u' ').toStdString();
         EXPECT_FALSE(again.err.isEmpty()) << args.join(u' ').toStdString();
