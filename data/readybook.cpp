@@ -1,7 +1,7 @@
 #include "readybook.h"
 
 #include "budgetrows.h"
-#include "categories/quickcode.h"
+#include "quickcode.h"
 #include "schema.h"
 
 #include "db/connection.h"

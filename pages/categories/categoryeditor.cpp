@@ -1,7 +1,7 @@
 #include "categoryeditor.h"
 
 #include "budgetrows.h"
-#include "categories/quickcode.h"
+#include "quickcode.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/query.h"

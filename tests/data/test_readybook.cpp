@@ -2,7 +2,7 @@
 
 #include "bookfile.h"
 #include "budgetrows.h"
-#include "categories/quickcode.h"
+#include "quickcode.h"
 #include "db/dberror.h"
 #include "readybook.h"
 

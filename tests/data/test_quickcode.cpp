@@ -1,4 +1,4 @@
-#include "categories/quickcode.h"
+#include "quickcode.h"
 
 #include <QByteArray>
 
