@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include <array>
 
@@ -104,6 +105,9 @@ void TForm1::buildFrame()
     Image15 = new ClickArea(panel1, banner[2].rect);
     Image16 = new ClickArea(panel1, banner[3].rect);
     connect(Image13, &ClickArea::clicked, this, [this] { openHelp(); });
+    // F1 opens the same help from anywhere in the window.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { openHelp(); });
     connect(Image14, &ClickArea::clicked, this, [this] { showPopupMenu(QCursor::pos()); });
     connect(Image15, &ClickArea::clicked, this, [this] { showMinimized(); });
     connect(Image16, &ClickArea::clicked, this, [this] { close(); });

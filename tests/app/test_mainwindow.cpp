@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,19 @@ TEST_F(MainWindow, DraggingTheBannerMovesTheWindow)
 TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
 {
     QTest::mouseClick(window.Image13, Qt::LeftButton);
+    ASSERT_EQ(ui.openedDocuments().size(), 1);
+    EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
+}
+
+// Not shown (showing starts the login), so the window's F1 shortcut is found and fired.
+TEST_F(MainWindow, F1OpensTheHelp)
+{
+    QShortcut* f1 = nullptr;
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::Key_F1))
+            f1 = shortcut;
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
     ASSERT_EQ(ui.openedDocuments().size(), 1);
     EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
 }
