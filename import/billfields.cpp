@@ -123,3 +123,11 @@ void deriveMissingTransactionNumbers(std::vector<BillLine>& lines)
         line.transactionNumber = derivedTransactionNumber(line, twins++);
     }
 }
+
+void addReadRow(Bill& bill, ReadRow read)
+{
+    if (auto* line = std::get_if<BillLine>(&read))
+        bill.lines.push_back(std::move(*line));
+    else
+        bill.badLines.push_back(std::get<BadBillLine>(std::move(read)));
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 // Reading the fields of a bill line the same way in every layout.
 
@@ -33,5 +34,10 @@ QString badAmountReason(const QString& text);
 // in the file, so the same line of a statement read again gets the same number and is
 // never imported twice.
 QString derivedTransactionNumber(const BillLine& line, int earlierTwins);
+// A row as a reader read it: a line of the bill, or a line listed as not read.
+using ReadRow = std::variant<BillLine, BadBillLine>;
+// Puts what a row read into the bill: among its lines, or among the lines not read.
+void addReadRow(Bill& bill, ReadRow read);
+
 // Gives every line of `lines` without a transaction number its derived one.
 void deriveMissingTransactionNumbers(std::vector<BillLine>& lines);

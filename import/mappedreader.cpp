@@ -111,11 +111,7 @@ Bill readMappedTable(const BillTable& table, const ColumnMapping& mapping)
     for (std::size_t row = std::size_t(mapping.titleRowIndex) + 1; row < table.size(); ++row) {
         if (isBlank(table[row]))
             continue;
-        auto read = readRow(table[row], mapping);
-        if (auto* line = std::get_if<BillLine>(&read))
-            bill.lines.push_back(std::move(*line));
-        else
-            bill.badLines.push_back(std::get<BadBillLine>(read));
+        addReadRow(bill, readRow(table[row], mapping));
     }
     deriveMissingTransactionNumbers(bill.lines);
     return bill;

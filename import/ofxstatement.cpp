@@ -98,11 +98,7 @@ int takeTransaction(const OfxTransactionData data, void* reading)
     auto& into = *static_cast<OfxReading*>(reading);
     const OfxPlace place = into.seen < into.places.size() ? into.places[into.seen] : OfxPlace{};
     ++into.seen;
-    auto read = lineOf(data, place);
-    if (auto* line = std::get_if<BillLine>(&read))
-        into.bill.lines.push_back(std::move(*line));
-    else
-        into.bill.badLines.push_back(std::get<BadBillLine>(read));
+    addReadRow(into.bill, lineOf(data, place));
     return 0;
 }
 

@@ -165,11 +165,7 @@ std::optional<Bill> readProviderTable(const BillTable& table)
             break;
         if (isBlank(table[row].cells))
             continue;
-        auto read = reader.read(table[row]);
-        if (auto* line = std::get_if<BillLine>(&read))
-            bill.lines.push_back(std::move(*line));
-        else
-            bill.badLines.push_back(std::get<BadBillLine>(read));
+        addReadRow(bill, reader.read(table[row]));
     }
     pairRefundsByMerchantNumber(bill.lines);
     return bill;

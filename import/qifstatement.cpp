@@ -84,11 +84,7 @@ Bill readQif(const QString& text)
     bool inAccountBlock = false; // "!Account" describes the account, not a transaction
     const auto finishRecord = [&] {
         if (record && !inAccountBlock) {
-            auto read = record->read();
-            if (auto* billLine = std::get_if<BillLine>(&read))
-                bill.lines.push_back(std::move(*billLine));
-            else
-                bill.badLines.push_back(std::get<BadBillLine>(read));
+            addReadRow(bill, record->read());
         }
         record.reset();
     };
