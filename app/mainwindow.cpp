@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -264,7 +265,7 @@ void TForm1::openHelp()
 {
     // Nothing is reported when the desktop cannot open it.
     UiServices::instance().openDocument(
-        QDir::current().absoluteFilePath(QString::fromUtf8(HelpDocument)));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(HelpDocument)));
 }
 
 void TForm1::N3Click()
