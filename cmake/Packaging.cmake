@@ -16,6 +16,8 @@ install(TARGETS pskinbag1 pskinbag2 pskinbag3 game_billiards game_lianliankan
 install(FILES ${PROJECT_SOURCE_DIR}/app/help/使用帮助.html
               ${PROJECT_SOURCE_DIR}/package/vormel-installed
   DESTINATION ${program_folder})
+# Whatever the build puts in the program folder's help/ (the guide's pages and pictures).
+install(DIRECTORY ${VORMEL_BIN_DIR}/help DESTINATION ${program_folder} OPTIONAL)
 
 # The command on the PATH: a relative link, so the package can be unpacked anywhere. The
 # program finds its folder through the link (Qt reads /proc/self/exe).

@@ -1,5 +1,7 @@
 #include "apptest.h"
+#include "bookfile.h"
 #include "booklocation.h"
+#include "datamgmt/tsjgl.h"
 #include "datamodule.h"
 #include "db/dberror.h"
 #include "loginform.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -177,6 +180,17 @@ TEST_F(BookLocationTest, AFolderThatCannotBeMadeIsReported)
 class InstalledStart : public AppTest
 {
 protected:
+    // The program started as installed, the login closed.
+    void start(TDataModule22& dm)
+    {
+        QFile(QDir(program.path()).filePath(installedMarkerName())).open(QIODevice::WriteOnly);
+        window = startProgram(dm, bookLocation(program.path()));
+        QTimer::singleShot(0, window.get(), [&] { window->findChild<Tf_login*>()->close(); });
+        window->FormShow();
+    }
+    QString bookFolder() const { return QDir(data.path()).filePath(QStringLiteral("vormel")); }
+
+    std::unique_ptr<TForm1> window;
     QTemporaryDir program;
     QTemporaryDir home;
     QTemporaryDir data;
@@ -186,13 +200,10 @@ protected:
 
 TEST_F(InstalledStart, OpensTheReadyBookMadeInTheDataFolder)
 {
-    QFile(QDir(program.path()).filePath(installedMarkerName())).open(QIODevice::WriteOnly);
     QTemporaryDir current;
     InFolder here(current.path());
     TDataModule22 dm;
-    const std::unique_ptr<TForm1> window = startProgram(dm, bookLocation(program.path()));
-    QTimer::singleShot(0, window.get(), [&] { window->findChild<Tf_login*>()->close(); });
-    window->FormShow();
+    start(dm);
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(QFileInfo(dm.ADOConnection1.fileName()).absoluteFilePath(),
               QDir(data.path()).filePath(QStringLiteral("vormel/kdb.dll")));
@@ -200,6 +211,37 @@ TEST_F(InstalledStart, OpensTheReadyBookMadeInTheDataFolder)
         Query::scalar(dm.ADOConnection1, QStringLiteral("select z_name from s_zhanghu")).toText(),
         readyAccountName());
     EXPECT_TRUE(QDir(current.path()).isEmpty()) << "nothing is written where it was started";
+}
+
+// The 数据管理 page restores into the book in the data folder and keeps the book it
+// replaces beside it there, not where the program was started.
+TEST_F(InstalledStart, ARestoreKeepsItsSafetyCopyBesideTheBookInTheDataFolder)
+{
+    QTemporaryDir current;
+    InFolder here(current.path());
+    TDataModule22 dm;
+    start(dm);
+    QTemporaryDir elsewhere;
+    const QString backup = QDir(elsewhere.path()).filePath(QStringLiteral("家里.bak"));
+    backupBook(dm.ADOConnection1, backup);
+    Query::exec(dm.ADOConnection1, QStringLiteral("insert into s_zhanghu (z_name) values (:n)"),
+                {{QStringLiteral("n"), Value(QStringLiteral("工资卡"))}});
+
+    Tsjgl page;
+    page.create();
+    EXPECT_EQ(page.bookLocationLabel()->text(),
+              QDir::toNativeSeparators(QDir(bookFolder()).filePath(Book)));
+    ui.queueOpenFileName(backup);
+    QTest::mouseClick(page.Button2, Qt::LeftButton);
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("数据库还原成功，请重新登陆系统!"));
+    EXPECT_EQ(
+        Query::scalar(dm.ADOConnection1, QStringLiteral("select count(*) from s_zhanghu")).toInt(),
+        1)
+        << "the book is as it was backed up";
+    const QStringList kept = QDir(bookFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(u',').toStdString();
+    EXPECT_TRUE(kept[0].startsWith(QStringLiteral("kdb_还原前备份_"))) << kept[0].toStdString();
+    EXPECT_TRUE(QDir(current.path()).isEmpty());
 }
 
 } // namespace
