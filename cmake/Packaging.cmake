@@ -40,10 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vormel developers <vormel@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The libraries the programs and modules link are found by dpkg-shlibdeps. What they
-# load by name is added here: Qt's X11 platform plugin, the CJK fonts every page is laid
-# out for, and Qt's Chinese texts and the desktop's opener for the help.
+# The libraries the programs and modules link are found by dpkg-shlibdeps (Qt's X11
+# plugin and JPEG reader come with libqt6gui6). What is used without being linked is
+# added here: the CJK fonts every page is laid out for; Qt's Chinese texts and the
+# desktop's opener for the help; an input method to type Chinese with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6 | ibus")
 include(CPack)
