@@ -52,6 +52,8 @@ QTranslator* installQtTranslations(QCoreApplication& app)
 void nameApplication(QGuiApplication& app)
 {
     app.setApplicationName(applicationTitle());
+    // The package's menu entry (vormel.desktop): the desktop shows its icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vormel"));
 }
 
 void prepareApplication(QApplication& app)

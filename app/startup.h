@@ -21,8 +21,9 @@ void installFontSubstitutions(QApplication& app);
 // nullptr when they are not installed on the machine: Qt's texts then stay English.
 QTranslator* installQtTranslations(QCoreApplication& app);
 
-// Names the application. No display name is set: Qt would append it to the title of
-// every window, so a box captioned 系统提示 would read "系统提示 — Vormel家庭理财软件".
+// Names the application and its menu entry. No display name is set: Qt would append it
+// to the title of every window, so a box captioned 系统提示 would read
+// "系统提示 — Vormel家庭理财软件".
 void nameApplication(QGuiApplication& app);
 
 // What the program sets before its first window: title, fonts and Qt's own texts.

@@ -89,6 +89,8 @@ TEST(Startup, TheProgramIsNamedWithoutADisplayNameForWindowTitles)
     const QString before = QCoreApplication::applicationName();
     nameApplication(*qApp);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Vormel家庭理财软件"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("vormel"))
+        << "the package's vormel.desktop, whose icon the desktop shows for the window";
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
         << "a display name is set, and would follow every box's caption";
