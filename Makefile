@@ -2,7 +2,7 @@
 BUILD ?= build
 BIN   := $(BUILD)/bin
 
-.PHONY: run test build deps program-folder sanitize clean
+.PHONY: run test build deps program-folder sanitize clean package package-test
 
 deps:
 	bash tools/install-deps.sh
@@ -29,7 +29,22 @@ run: program-folder
 # three minutes more from a cold build on two cores).
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	$(MAKE) package-test
 	$(MAKE) sanitize
+
+# The Debian package of the program: $(BUILD)/vormel_<version>_<arch>.deb, to install
+# with `apt install ./$(BUILD)/vormel_*.deb`.
+package: build
+	cmake --build $(BUILD) --target package
+
+# The package installed on this machine, the installed program used by a new user under
+# Xvfb, and the package removed again. Installing needs root: skipped otherwise.
+package-test:
+	@if [ "$$(id -u)" -ne 0 ]; then \
+	  echo "package-test: skipped (installing the package needs root)"; \
+	else \
+	  $(MAKE) package && bash tests/package/run_package_test.sh $(BUILD); \
+	fi
 
 # The database layer's tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a folder of their own, and run there; any report fails the run.

@@ -32,7 +32,7 @@ void TDataModule22::DataModuleCreate()
     // Every opening brings a book of an earlier version forward and refuses a later one.
     ADOConnection1.setOpenStep([](sqlite3* db) { bringBookForward(db, BookArrival::Opened); });
     // The file name is remembered before opening, so a failed open is retried later.
-    ADOConnection1.open(QString::fromLatin1(DatabaseFileName));
+    ADOConnection1.open(m_bookFile);
     ADOQuery1.setSql(QStringLiteral("Select * from sys_sys where id=1"));
     ADOQuery1.open();
     // No settings row: no skin, and the program runs on.

@@ -13,7 +13,8 @@
 class TDataModule22 final
 {
 public:
-    // The database file, resolved against the working directory.
+    // The book's file name. Unless told otherwise (see setBookFile), it is resolved
+    // against the working directory.
     static constexpr const char* DatabaseFileName = "kdb.dll";
 
     TDataModule22();
@@ -25,6 +26,8 @@ public:
     // they reach the caller, which shows them and goes on with an empty skin setting;
     // every later use of the connection tries to open the file again.
     void DataModuleCreate();
+    // The book DataModuleCreate opens instead of DatabaseFileName in the working directory.
+    void setBookFile(const QString& file) { m_bookFile = file; }
 
     // Checks the book's integrity on a worker thread, so that a large book does not hold
     // up the window; a damaged book is reported in a message box once the check ends.
@@ -41,6 +44,7 @@ public:
     QString skinFile;
 
 private:
+    QString m_bookFile = QString::fromLatin1(DatabaseFileName);
     std::unique_ptr<IntegrityCheck> m_bookCheck;
     std::thread m_bookCheckThread;
 };

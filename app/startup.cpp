@@ -122,17 +122,25 @@ bool RepeatedErrorsLeftOut::startProgram(const QString& program, const QStringLi
     return m_shown.startProgram(program, arguments);
 }
 
-std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule)
+std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule, const BookLocation& book)
 {
     auto repeatsLeftOut = std::make_shared<RepeatedErrorsLeftOut>();
-    // A failed start of the data module is shown, and the program goes on without
-    // settings; later uses of the database try to open it again.
+    // A book that could not be made, or a failed start of the data module, is shown and
+    // the program goes on without settings; later uses of the database try to open it
+    // again.
+    dataModule.setBookFile(book.file);
+    runUnder(OnError::Show, [&] { prepareBook(book); });
     runUnder(OnError::Show, [&] { dataModule.DataModuleCreate(); });
     auto window = std::make_unique<TForm1>(dataModule.skinFile);
     // The filter lives in the connection: it ends when the login is up, or with the window.
     QObject::connect(window.get(), &TForm1::loginShowing, window.get(),
                      [repeatsLeftOut]() mutable { repeatsLeftOut.reset(); });
     return window;
+}
+
+std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule)
+{
+    return startProgram(dataModule, bookLocation(QCoreApplication::applicationDirPath()));
 }
 
 int runProgram(QApplication& app)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booklocation.h"
 #include "ui/uiservices.h"
 
 #include <memory>
@@ -57,9 +58,12 @@ private:
     QStringList m_errors;
 };
 
-// The start before the message loop: the data module opens the book, then the main
-// window is made. Until its login dialog is up, an error repeated by the home page or the
-// login is shown only once (see RepeatedErrorsLeftOut).
+// The start before the message loop: the book is made when it belongs in the user's
+// data folder and is not there yet, the data module opens it, then the main window is
+// made. Until its login dialog is up, an error repeated by the home page or the login is
+// shown only once (see RepeatedErrorsLeftOut).
+std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule, const BookLocation& book);
+// The same with the book where the program's own folder says it is (see bookLocation).
 std::unique_ptr<TForm1> startProgram(TDataModule22& dataModule);
 
 // Brings the program up in its fixed order (title, data module, main window) and runs

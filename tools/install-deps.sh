@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libjpeg-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk xvfb xdotool xauth
-  unzip ccache
+  unzip ccache dpkg-dev file
   libzip-dev libfreexl-dev libofx-dev
 )
 

@@ -9,7 +9,10 @@
 #include "ui/gridexport.h"
 #include "ui/uiservices.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,8 @@ constexpr QSize BigButtonSize(417, 65);
 constexpr int BigButtonLeft = 384;
 const QRect PanelArea(301, 43, 590, 425);
 constexpr int PanelBarHeight = 41;
+// Inside the box the skin draws under the buttons, below its caption 账本文件位置.
+const QRect BookLocationArea(338, 430, 536, 20);
 
 const QString BackupFilter = u".bak (*.bak)"_s;
 
@@ -26,10 +31,10 @@ const QString BackupFilter = u".bak (*.bak)"_s;
 // the import's rules and mappings; repayments go before their debts. The past imports go
 // with the records they wrote, so the same bills can be imported again.
 const QStringList ClearStatements = {
-    u"delete from s_shouru"_s,  u"delete from s_zhichu"_s,    u"delete from s_riji"_s,
-    u"delete from s_yushuan"_s, u"delete from s_zhanghuzz"_s, u"delete from s_jihua_s"_s,
-    u"delete from s_jihua_z"_s, u"delete from s_jie_r_h"_s,   u"delete from s_jie_r"_s,
-    u"delete from s_jie_c_h"_s, u"delete from s_jie_c"_s,     u"delete from s_daoru_jl"_s,
+    u"delete from s_shouru"_s,  u"delete from s_zhichu"_s,          u"delete from s_riji"_s,
+    u"delete from s_yushuan"_s, u"delete from s_zhanghuzz"_s,       u"delete from s_jihua_s"_s,
+    u"delete from s_jihua_z"_s, u"delete from s_jie_r_h"_s,         u"delete from s_jie_r"_s,
+    u"delete from s_jie_c_h"_s, u"delete from s_jie_c"_s,           u"delete from s_daoru_jl"_s,
     u"delete from s_daoru"_s,   u"update s_zhanghu set z_zero=0"_s,
 };
 
@@ -60,6 +65,9 @@ Tsjgl::Tsjgl(QWidget* parent)
     Button2 = addBigButton(u"数据库从文件还原"_s, 160, &Tsjgl::Button2Click);
     Button3 = addBigButton(u"数据导出到Excel"_s, 240, &Tsjgl::Button3Click);
     Button5 = addBigButton(u"清空所有记账信息"_s, 320, &Tsjgl::Button5Click);
+    m_bookLocation = addLabel(QString(), BookLocationArea.topLeft());
+    m_bookLocation->setGeometry(BookLocationArea);
+    m_bookLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     createExportPanel();
     createSideTabs();
 }
@@ -129,6 +137,19 @@ void Tsjgl::FormCreate()
     const QDate today = Clock::today();
     d2->setDate(today);
     d1->setDate(today.addDays(-30));
+    showBookLocation();
+}
+
+// A path too long for the box keeps its start and its file name; the tooltip has it all.
+void Tsjgl::showBookLocation()
+{
+    if (connection().fileName().isEmpty())
+        return;
+    const QString file =
+        QDir::toNativeSeparators(QFileInfo(connection().fileName()).absoluteFilePath());
+    m_bookLocation->setText(QFontMetrics(m_bookLocation->font())
+                                .elidedText(file, Qt::ElideMiddle, BookLocationArea.width()));
+    m_bookLocation->setToolTip(file);
 }
 
 // A failed copy reaches the standard error box with its reason; nothing is said otherwise.

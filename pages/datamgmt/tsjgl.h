@@ -11,6 +11,7 @@
 
 // Data management: backup of the book to a file, restore from such a file, the income or
 // expense records of a date range exported to Excel, and clearing all bookkeeping data.
+// Below the buttons it says where the book is kept.
 class Tsjgl final : public Page
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
     QLabel* Image2 = nullptr; // side tab: skin chooser
     QLabel* Image3 = nullptr; // side tab: bill import
 
+    // The book's file, in full, under the caption the skin draws for it.
+    const QLabel* bookLocationLabel() const { return m_bookLocation; }
+
 protected:
     void FormCreate() override;
 
@@ -60,8 +64,10 @@ private:
     void createExportPanel();
     void createPanelBar();
     void createSideTabs();
+    void showBookLocation();
     // Moves a control made by the page's helpers into the export panel, at its place there.
     template <class W> W* inPanel(W* control, const QPoint& at);
 
     RecordSet m_records;
+    QLabel* m_bookLocation = nullptr;
 };

@@ -5,7 +5,10 @@
 //   vormel-skingen pictures <directory>        the program's own pictures, as JPEG files
 //   vormel-skingen png <number|pictures> <directory>
 //                                              the same drawings as PNG files, to look at
+//   vormel-skingen icon <directory>            the program's icon in an icon theme's
+//                                              layout: <size>x<size>/apps/vormel.png
 
+#include "appicon.h"
 #include "fonts.h"
 #include "jpegencoder.h"
 #include "programpictures.h"
@@ -78,11 +81,22 @@ void writePngs(const QString& which, const QString& path)
     }
 }
 
+void writeAppIcons(const QString& path)
+{
+    for (int size : appIconSizes()) {
+        const QDir directory = outputDirectory(QStringLiteral("%1/%2x%2/apps").arg(path).arg(size));
+        const QString file = directory.filePath(QStringLiteral("vormel.png"));
+        if (!appIcon(size).save(file, "PNG"))
+            qFatal("vormel-skingen: cannot write %s", qPrintable(file));
+    }
+}
+
 int usage()
 {
     std::fputs("usage: vormel-skingen skin <number> <output.c>\n"
                "       vormel-skingen pictures <directory>\n"
-               "       vormel-skingen png <number|pictures> <directory>\n",
+               "       vormel-skingen png <number|pictures> <directory>\n"
+               "       vormel-skingen icon <directory>\n",
                stderr);
     return 2;
 }
@@ -101,6 +115,8 @@ int main(int argc, char** argv)
         writeProgramPictures(arguments[2]);
     else if (command == QStringLiteral("png") && arguments.size() == 4)
         writePngs(arguments[2], arguments[3]);
+    else if (command == QStringLiteral("icon") && arguments.size() == 3)
+        writeAppIcons(arguments[2]);
     else
         return usage();
     return 0;

@@ -72,6 +72,12 @@ void dataManagementExtras(QPainter& p, const Theme& theme)
                          theme.classic() ? 3 : 23);
         drawIcon(p, buttonIcons[i], well.adjusted(11, 11, -11, -11), theme.primary);
     }
+    // Where the book is kept: the page writes the path into the box, below the caption.
+    Draw::roundedBox(p, QRectF(326, 400, 560, 58), Draw::mix(theme.card, theme.primaryLight, 0.5),
+                     theme.panelBorder, theme.classic() ? 3 : 8);
+    drawIcon(p, Icon::Data, QRectF(338, 407, 16, 16), theme.primary);
+    Draw::text(p, QRectF(360, 404, 300, 22), t(u"账本文件位置"),
+               ::titleFont(theme, 13, QFont::Bold), theme.title);
 }
 
 // The skin chooser: a white card under each preview picture and its choice.

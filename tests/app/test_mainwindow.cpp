@@ -7,6 +7,7 @@
 #include "ui/page.h"
 #include "updatecheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -110,7 +111,9 @@ TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
 {
     QTest::mouseClick(window.Image13, Qt::LeftButton);
     ASSERT_EQ(ui.openedDocuments().size(), 1);
-    EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
+    // Not the current folder: the installed program is started from anywhere.
+    EXPECT_EQ(ui.openedDocuments()[0],
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("使用帮助.html")));
 }
 
 // Not shown (showing starts the login), so the window's F1 shortcut is found and fired.

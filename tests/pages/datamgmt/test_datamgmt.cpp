@@ -4,6 +4,7 @@
 #include "gridtext.h"
 #include "platform/ui/printers.h"
 #include "programtest.h"
+#include "schema.h"
 #include "xlsxsheet.h"
 
 #include <QCryptographicHash>
@@ -88,6 +89,36 @@ TEST_F(DataManagement, OpensWithFourButtonsAndTheExportPanelHidden)
     click(p.Image2);
     EXPECT_EQ(opened, std::vector<int>{24});
     EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(DataManagement, ShowsWhereTheBookIsKept)
+{
+    const QString expected = QDir::toNativeSeparators(QFileInfo(db.path()).absoluteFilePath());
+    for (bool fromCurrentFolder : {false, true}) {
+        SCOPED_TRACE(fromCurrentFolder ? "named from the current folder" : "named in full");
+        InFolder here(db.dir());
+        Connection::shared().open(fromCurrentFolder ? QFileInfo(db.path()).fileName() : db.path());
+        Tsjgl& p = open();
+        EXPECT_EQ(p.bookLocationLabel()->text(), expected);
+        EXPECT_EQ(p.bookLocationLabel()->toolTip(), expected);
+        EXPECT_TRUE(p.bookLocationLabel()->isVisible());
+    }
+}
+
+TEST_F(DataManagement, ALongPathToTheBookKeepsItsStartAndItsFileName)
+{
+    const QString part = QString(40, u'账');
+    const QString folder = inDir(QStringList{part, part, part}.join(u'/'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString book = QDir(folder).filePath(u"kdb.dll"_s);
+    createDatabase(book);
+    Connection::shared().open(book);
+    const QLabel& shown = *open().bookLocationLabel();
+    EXPECT_LE(shown.fontMetrics().horizontalAdvance(shown.text()), shown.width());
+    EXPECT_TRUE(shown.text().startsWith(QDir::toNativeSeparators(db.dir()).left(4)))
+        << shown.text().toStdString();
+    EXPECT_TRUE(shown.text().endsWith(u"/kdb.dll"_s)) << shown.text().toStdString();
+    EXPECT_EQ(shown.toolTip(), QDir::toNativeSeparators(book));
 }
 
 TEST_F(DataManagement, ExportPanelOpensWithIncomeThirtyDaysBackToTodayAndAnEmptyList)
