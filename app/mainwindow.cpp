@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "datamodule.h"
+#include "helpdocument.h"
 #include "loginform.h"
 #include "skinlibrary.h"
 #include "ui/clickarea.h"
@@ -14,8 +15,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,9 +36,6 @@ constexpr std::array<PageClass, 9> navigationPages = {
     PageClass::Tf_main, PageClass::Tsrjz, PageClass::Tsrfl, PageClass::Tzhgl, PageClass::Tjrjc,
     PageClass::Tysgl,   PageClass::Tjtcy, PageClass::Twdrj, PageClass::Tsjgl,
 };
-
-// The help document in the program's folder.
-const char* const HelpDocument = "使用帮助.html";
 
 // A picture that cannot be decoded is reported by the standard error box and leaves
 // the box empty; the window goes on.
@@ -66,7 +62,7 @@ TForm1::TForm1(const QString& skinFile, QWidget* parent)
 }
 
 TForm1::TForm1(const QString& skinFile, const QString& skinFolder, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_skinFile(skinFile), m_programFolder(skinFolder)
 {
     setWindowTitle(applicationTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -264,8 +260,7 @@ void TForm1::Timer1Timer()
 void TForm1::openHelp()
 {
     // Nothing is reported when the desktop cannot open it.
-    UiServices::instance().openDocument(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(HelpDocument)));
+    UiServices::instance().openDocument(HelpDocument::pathFor(m_skinFile, m_programFolder));
 }
 
 void TForm1::N3Click()

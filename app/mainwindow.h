@@ -19,8 +19,10 @@ class TForm1 final : public QWidget
 
 public:
     // Loads the skin library named by the skin setting `skinFile` and the frame pictures.
+    // Help (its button, the menu and F1) opens the guide of that skin.
     explicit TForm1(const QString& skinFile, QWidget* parent = nullptr);
-    // The same with the skins taken from `skinFolder` instead of the program's folder.
+    // The same with the skins and the help taken from `skinFolder` instead of the program's
+    // folder.
     TForm1(const QString& skinFile, const QString& skinFolder, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -73,6 +75,9 @@ private:
 
     QPoint m_dragStart;
     bool m_shownOnce = false;
+    // The skin setting and the folder the skins come from, for the help of the skin in use.
+    QString m_skinFile;
+    QString m_programFolder;
 };
 
 // The text of the clock label for a moment: "2024年03月05日  14:03:09  星期二 ".

@@ -1,23 +1,32 @@
 #include "updatecheck.h"
 
+#include "updatefetch.h"
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "ui/handlers.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QLibrary>
 #include <QUrl>
 
 #include <algorithm>
 
 namespace {
 const char* const DefaultUpdateServer = "http://update.vormel.cn";
+
+// The network module from the program's own folder, by its fixed name; it stays loaded.
+// Without it no server can be reached.
+UpdateFetchEntry updateFetch()
+{
+    static const UpdateFetchEntry entry =
+        reinterpret_cast<UpdateFetchEntry>(QLibrary(QCoreApplication::applicationDirPath() + u'/' +
+                                                    QLatin1StringView(VORMEL_UPDATE_FETCH_MODULE))
+                                               .resolve(VORMEL_UPDATE_FETCH_ENTRY));
+    return entry;
 }
+} // namespace
 
 QByteArray publishedVersion(const QByteArray& answer)
 {
@@ -51,24 +60,9 @@ UpdateCheck checkForUpdate(const QString& serverAddress, int timeoutMs)
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return UpdateCheck::Unreachable;
     url.setPath(url.path().section(u'/', 0, -2) + QStringLiteral("/var1.asp"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/html"));
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timeout.start(timeoutMs);
-    // The window waits for the answer; its input is held back meanwhile.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QByteArray body = reply->readAll();
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    reply->deleteLater();
+    const UpdateFetchEntry fetch = updateFetch();
+    QByteArray body;
+    const bool failed = !fetch || !fetch(url, timeoutMs, &body);
     const QByteArray version = publishedVersion(body);
     if (failed || version.isEmpty())
         return UpdateCheck::Unreachable;

@@ -1,6 +1,11 @@
-// vormel-startbench [--max N] [--explain]: times the program's start-up, from the start
-// of the process until the login dialog is shown over the drawn home page and the
+// vormel-startbench [--max N] [--explain] [--x11]: times the program's start-up, from the
+// start of the process until the login dialog is shown over the drawn home page and the
 // process is idle, on demo books of 10,000 and 100,000 records (up to N).
+//
+// The program is started offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise);
+// --x11 times it also on an X server as a desktop would show it: the driver starts Xvfb
+// on a free display for the purpose (and stops it at the end), and there the login
+// dialog is idle only once the windows are mapped, exposed and painted.
 //
 // The driver makes each book in a folder of its own and starts this binary again in that
 // folder as the program would be started there, several times per book. The started
@@ -13,10 +18,11 @@
 // copy notes the CPU it has used, the figure to trust on a busy machine. The skins come
 // from beside this binary, as the program's come from beside it.
 //
-// --explain adds the steps' medians and, in the driver's own process, the parts the
-// steps are made of: the frame and home pictures fetched and decoded, the balance
-// recomputation from stale figures, from unchanged ones, and without the disk sync, and
-// the home page made.
+// --explain adds the steps' medians, the shared libraries the started copy has loaded by
+// then (what its start paid the dynamic linker for) and, in the driver's own process, the
+// parts the steps are made of: the frame and home pictures fetched and decoded, the
+// balance recomputation from stale figures, from unchanged ones, and without the disk
+// sync, and the home page made.
 #include "balances.h"
 #include "benchcommon.h"
 #include "datamodule.h"
@@ -35,12 +41,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -84,6 +94,7 @@ public:
         if (!m_homePainted || !m_loginPainted)
             return;
         mark("idle");
+        printLoadedLibraries();
         std::fflush(stdout);
         // What comes after (the modal loop, the teardown) is no part of the start-up.
         std::_Exit(0);
@@ -98,6 +109,23 @@ protected:
     }
 
 private:
+    // The shared libraries mapped into this process, one line each: "library\tNAME".
+    static void printLoadedLibraries()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return;
+        static const QRegularExpression library(QStringLiteral("[^/ ]+\\.so[.0-9]*$"));
+        QSet<QString> seen;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString name = library.match(QString::fromLocal8Bit(line.trimmed())).captured();
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                std::printf("library\t%s\n", name.toUtf8().constData());
+            }
+        }
+    }
+
     static bool within(QObject* object, const QMetaObject& kind)
     {
         for (; object; object = object->parent())
@@ -158,15 +186,25 @@ struct StartRun
 {
     QMap<QString, double> steps; // ms after the process start, by step
     QMap<QString, double> cpu;   // ms of CPU the process had used by then
+    QStringList libraries;       // the shared libraries loaded at idle
 };
 
-std::optional<StartRun> startOnce(const QString& folder)
+// Where the started copies show their windows: Qt's platform, and the X display for xcb.
+struct Screen
+{
+    QString platform;
+    QString display;
+    const char* name;
+};
+
+std::optional<StartRun> startOnce(const QString& folder, const Screen& screen)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), screen.platform);
+    if (!screen.display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), screen.display);
     env.insert(QString::fromLatin1(StartVariable), QString::number(steadyNs()));
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {});
@@ -178,6 +216,8 @@ std::optional<StartRun> startOnce(const QString& folder)
         if (fields.size() == 4 && fields[0] == u"step") {
             run.steps.insert(fields[1], fields[2].toDouble());
             run.cpu.insert(fields[1], fields[3].toDouble());
+        } else if (fields.size() == 2 && fields[0] == u"library") {
+            run.libraries << fields[1];
         }
     }
     if (!run.steps.contains(QStringLiteral("idle")))
@@ -197,14 +237,14 @@ double medianOf(const std::vector<StartRun>& runs, QMap<QString, double> StartRu
 // The steps in the order they happen, each with its medians over the runs: when it
 // ended and how much CPU the process had used by then. On a busy machine the CPU column
 // is the one to trust.
-void printSteps(const std::vector<StartRun>& runs)
+void printSteps(const std::vector<StartRun>& runs, const Screen& screen)
 {
     QMap<double, QString> order;
     for (auto it = runs.front().steps.begin(); it != runs.front().steps.end(); ++it)
         order.insert(it.value(), it.key());
-    std::printf("\n## start-up steps (medians of %zu runs; ms after the process start, ms of "
-                "CPU used by then, and each step's own share)\n",
-                runs.size());
+    std::printf("\n## start-up steps, %s (medians of %zu runs; ms after the process start, ms "
+                "of CPU used by then, and each step's own share)\n",
+                screen.name, runs.size());
     double wallBefore = 0, cpuBefore = 0;
     for (const QString& step : order) {
         const double wall = medianOf(runs, &StartRun::steps, step);
@@ -214,6 +254,11 @@ void printSteps(const std::vector<StartRun>& runs)
         wallBefore = wall;
         cpuBefore = cpu;
     }
+    QStringList libraries = runs.front().libraries;
+    libraries.sort();
+    std::printf("%lld shared libraries loaded at idle: %s\n",
+                static_cast<long long>(libraries.size()),
+                libraries.join(QStringLiteral(" ")).toUtf8().constData());
 }
 
 // The parts of the start-up, timed in this process on the book at `path`.
@@ -249,61 +294,148 @@ void explainParts(const QString& path)
     SkinLibrary::unload();
 }
 
-void benchSize(std::int64_t size, bool withExplain, std::vector<Row>& rows)
+// Starts the program Runs times in `folder` on `screen`; a row for the medians of the
+// time to the idle login dialog and of the CPU used by then.
+void benchStarts(std::int64_t size, const QString& folder, const Screen& screen, bool withExplain,
+                 std::vector<Row>& rows)
 {
-    QTemporaryDir dir;
-    const QString path = generateBenchDatabase(dir, Connection::shared(), size);
-    Connection::shared().close();
     std::vector<StartRun> runs;
     std::vector<double> idle, cpu;
     // One start ahead, untimed: the file and the libraries in the page cache, as when a
     // user starts the program a second time.
-    startOnce(dir.path());
+    startOnce(folder, screen);
     for (int i = 0; i < Runs; ++i) {
-        const std::optional<StartRun> run = startOnce(dir.path());
+        const std::optional<StartRun> run = startOnce(folder, screen);
         if (!run)
-            throw DbError(QStringLiteral("the started copy did not reach the login dialog"));
+            throw DbError(QStringLiteral("the started copy did not reach the login dialog on ") +
+                          QString::fromLatin1(screen.name));
         runs.push_back(*run);
         idle.push_back(run->steps.value(QStringLiteral("idle")));
         cpu.push_back(run->cpu.value(QStringLiteral("idle")));
     }
-    rows.push_back({size, "start-up to the idle login dialog", "ms", median(idle), -1});
-    rows.push_back({size, "its CPU time", "ms", median(cpu), -1});
+    const std::string on = std::string(", ") + screen.name;
+    rows.push_back({size, "start-up to idle login" + on, "ms", median(idle), -1});
+    rows.push_back({size, "its CPU time" + on, "ms", median(cpu), -1});
+    if (withExplain)
+        printSteps(runs, screen);
+}
+
+void benchSize(std::int64_t size, const std::vector<Screen>& screens, bool withExplain,
+               std::vector<Row>& rows)
+{
+    QTemporaryDir dir;
+    const QString path = generateBenchDatabase(dir, Connection::shared(), size);
+    Connection::shared().close();
+    for (const Screen& screen : screens)
+        benchStarts(size, dir.path(), screen, withExplain, rows);
     if (withExplain) {
-        printSteps(runs);
         explainParts(path);
         std::printf("\n");
     }
     std::fflush(stdout);
 }
 
+// An X server of the bench's own on a free display (Xvfb picks it and says which), for
+// as long as the bench runs.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start();
+        if (!m_server.waitForStarted(10000))
+            throw DbError(QStringLiteral("Xvfb could not be started (tools/install-deps.sh "
+                                         "installs it)"));
+        while (!m_server.canReadLine() && m_server.state() == QProcess::Running)
+            m_server.waitForReadyRead(10000);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (number.isEmpty())
+            throw DbError(QStringLiteral("Xvfb did not name its display"));
+        m_display = u':' + QString::fromLatin1(number);
+    }
+    ~OwnXServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
 // The goal: 60 ms at 100,000 records.
 void printTargets(const std::vector<Row>& rows)
 {
     for (const Row& r : rows)
         if (r.size == 100000 && r.measurement.rfind("start-up", 0) == 0)
-            std::printf("# target %lld start-up under 60 ms: %s\n", static_cast<long long>(r.size),
-                        r.layer < 60.0 ? "met" : "MISSED");
+            std::printf("# target %lld %s under 60 ms: %s\n", static_cast<long long>(r.size),
+                        r.measurement.c_str(), r.layer < 60.0 ? "met" : "MISSED");
+}
+
+// --x11 is this bench's own; the options all benchmarks share are read by parseOptions.
+bool takeX11Option(int& argc, char* argv[])
+{
+    bool x11 = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--x11") == 0)
+            x11 = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return x11;
 }
 
 int drive(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                                 ? QStringLiteral("offscreen")
+                                 : qEnvironmentVariable("QT_QPA_PLATFORM");
+    // The driver itself never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool x11 = takeX11Option(argc, argv);
     QApplication app(argc, argv);
     const auto options = parseOptions(argc, argv, "vormel-startbench");
     if (!options)
         return 2;
+    std::optional<OwnXServer> xServer;
+    std::vector<Screen> screens{{platform, QString(), "offscreen"}};
+    if (platform != u"offscreen")
+        screens.front().name = "QT_QPA_PLATFORM";
+    try {
+        if (x11) {
+            xServer.emplace();
+            screens.push_back({QStringLiteral("xcb"), xServer->display(), "X11"});
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "vormel-startbench: %s\n", e.what());
+        return 1;
+    }
     Clock::setFixedDate(benchToday);
-    std::printf("# today %s, seed %llu, %d runs per book, QT_QPA_PLATFORM=%s\n",
+    std::printf("# today %s, seed %llu, %d runs per book, QT_QPA_PLATFORM=%s%s%s\n",
                 benchToday.toString(Qt::ISODate).toUtf8().constData(),
-                static_cast<unsigned long long>(benchSeed), Runs,
-                qgetenv("QT_QPA_PLATFORM").constData());
+                static_cast<unsigned long long>(benchSeed), Runs, platform.toUtf8().constData(),
+                xServer ? ", and X11 on Xvfb " : "",
+                xServer ? xServer->display().toUtf8().constData() : "");
     std::vector<Row> rows;
     try {
         for (std::int64_t size : {std::int64_t(10000), std::int64_t(100000)})
             if (size <= options->max)
-                benchSize(size, options->explain, rows);
+                benchSize(size, screens, options->explain, rows);
     } catch (const DbError& e) {
         std::fprintf(stderr, "vormel-startbench: %s\n", e.what());
         return 1;

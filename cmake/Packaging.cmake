@@ -1,6 +1,6 @@
 # The Debian package (`make package`, build/vormel_<version>_<arch>.deb).
 #
-# The program folder goes whole to /usr/lib/vormel: the program, the skins and games it
+# The program folder goes whole to /usr/lib/vormel: the program, the skins, games and modules it
 # loads from beside itself, the updater, the help and the two book tools. The package's
 # marker file there tells the program that it is installed, so that each user's book is
 # kept in the user's data folder (app/booklocation.h). /usr/bin/vormel leads to the
@@ -12,12 +12,12 @@ set(CMAKE_SKIP_INSTALL_RPATH ON)
 install(TARGETS vormel vormel-updater vormel-mkdb vormel-sql
   RUNTIME DESTINATION ${program_folder})
 install(TARGETS pskinbag1 pskinbag2 pskinbag3 game_billiards game_lianliankan
+  vormel_billformats vormel_xlsx vormel_network
   LIBRARY DESTINATION ${program_folder})
-install(FILES ${PROJECT_SOURCE_DIR}/app/help/使用帮助.html
-              ${PROJECT_SOURCE_DIR}/package/vormel-installed
+install(FILES ${PROJECT_SOURCE_DIR}/package/vormel-installed
   DESTINATION ${program_folder})
 # Whatever the build puts in the program folder's help/ (the guide's pages and pictures).
-install(DIRECTORY ${VORMEL_BIN_DIR}/help DESTINATION ${program_folder} OPTIONAL)
+install(DIRECTORY ${VORMEL_BIN_DIR}/help DESTINATION ${program_folder})
 
 # The command on the PATH: a relative link, so the package can be unpacked anywhere. The
 # program finds its folder through the link (Qt reads /proc/self/exe).

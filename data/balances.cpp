@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,13 +23,31 @@ const QString accountReset = QStringLiteral("UPDATE s_zhanghu SET z_shouru=0 , "
                                             "z_zhichu=0,z_jiechu=0,z_jieru=0,z_huanr=0,z_huanc=0,z_"
                                             "zhuanr=0,z_huan=0,z_jie=0,z_yue=0,z_zhuanc=0");
 
-const QStringList sums = {
-    QStringLiteral(
-        "UPDATE s_zhanghu INNER JOIN s_shouru ON  s_shouru.s_zhanghuid=s_zhanghu.id SET z_shouru = "
-        "DSum(\"s_jine\",\"s_shouru\",\"s_zhanghuid=\"&s_zhanghu.id)"),
-    QStringLiteral(
-        "UPDATE s_zhanghu INNER JOIN s_zhichu ON  s_zhichu.s_zhanghuid=s_zhanghu.id SET z_zhichu = "
-        "DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&s_zhanghu.id)"),
+// The income and expense sums: as the program states them, and as they run (one grouped
+// pass over each record table's account index, whose groups also make the totals).
+struct RecordSum
+{
+    QString statement;
+    const char16_t* groupedSql;
+    const char16_t* storeSql;
+    Value RecordTotals::*total;
+};
+
+const RecordSum recordSums[] = {
+    {QStringLiteral("UPDATE s_zhanghu INNER JOIN s_shouru ON  s_shouru.s_zhanghuid=s_zhanghu.id "
+                    "SET z_shouru = "
+                    "DSum(\"s_jine\",\"s_shouru\",\"s_zhanghuid=\"&s_zhanghu.id)"),
+     u"select s_zhanghuid as id, sum(s_jine) as total from s_shouru group by s_zhanghuid",
+     u"update s_zhanghu set z_shouru=:total where id=:id", &RecordTotals::income},
+    {QStringLiteral("UPDATE s_zhanghu INNER JOIN s_zhichu ON  s_zhichu.s_zhanghuid=s_zhanghu.id "
+                    "SET z_zhichu = "
+                    "DSum(\"s_jine\",\"s_zhichu\",\"s_zhanghuid=\"&s_zhanghu.id)"),
+     u"select s_zhanghuid as id, sum(s_jine) as total from s_zhichu group by s_zhanghuid",
+     u"update s_zhanghu set z_zhichu=:total where id=:id", &RecordTotals::expense},
+};
+
+// The sums after the income and expense ones.
+const QStringList otherSums = {
     QStringLiteral(
         "UPDATE s_zhanghu INNER JOIN s_jie_c ON  s_jie_c.z_id=s_zhanghu.id SET z_jiechu = "
         "DSum(\"j_chuMoney\",\"s_jie_c\",\"z_id=\"&s_zhanghu.id)"),
@@ -73,7 +92,10 @@ QByteArray nativeCleanup(const char* records, const char* categories)
 // The statements after the clean-up: the page's reset, then the sums.
 QStringList resetAndSums(bool homePage)
 {
-    return QStringList{homePage ? homeReset : accountReset} + sums;
+    QStringList statements{homePage ? homeReset : accountReset};
+    for (const RecordSum& sum : recordSums)
+        statements << sum.statement;
+    return statements + otherSums;
 }
 
 void keepWhatWasWritten(Connection& connection)
@@ -126,6 +148,56 @@ void runStatements(Connection& connection, const QStringList& statements)
     }
 }
 
+// A sum's exact total: GCC's 128-bit integer, an extension of the language.
+__extension__ typedef __int128 Total;
+
+// A total in the form the database's sum gives it: whole amounts as integers.
+Value sumValue(Total units)
+{
+    const Money total = Money::fromUnits(
+        std::int64_t(std::clamp<Total>(units, -Money::MaxUnits - 1, Money::MaxUnits + 1)));
+    if (total.isWhole())
+        return Value(total.units() / Money::Scale);
+    return Value(total.toDouble());
+}
+
+// Stores one record table's sum in every account that has records, as the statement
+// does (an account without any keeps the reset's 0), and returns the table's total:
+// the sum of the groups, Null when every group's sum is Null, as over the whole table.
+Value storeRecordSum(Connection& connection, const RecordSum& sum)
+{
+    Query groups(connection);
+    groups.setSql(QString::fromUtf16(sum.groupedSql));
+    groups.open();
+    Query store(connection);
+    store.setSql(QString::fromUtf16(sum.storeSql));
+    Total total = 0;
+    bool any = false;
+    for (int r = 0; r < groups.rowCount(); ++r) {
+        const Value& groupTotal = groups.value(r, 1);
+        store.bind(QStringLiteral("id"), groups.value(r, 0));
+        store.bind(QStringLiteral("total"), groupTotal);
+        store.execute();
+        if (!groupTotal.isNull()) {
+            total += groupTotal.toMoney().units();
+            any = true;
+        }
+    }
+    return any ? sumValue(total) : Value();
+}
+
+// The statements in their order: the reset, the record sums (one read of each record
+// table serves its accounts' figures and its total), then the other sums.
+RecordTotals runSums(Connection& connection, bool homePage)
+{
+    runStatements(connection, {homePage ? homeReset : accountReset});
+    RecordTotals totals;
+    for (const RecordSum& sum : recordSums)
+        totals.*sum.total = storeRecordSum(connection, sum);
+    runStatements(connection, otherSums);
+    return totals;
+}
+
 // Runs `work` in a transaction of its own. When it fails, what it wrote before the
 // failing statement is committed all the same, exactly as if each statement had been
 // written on its own; the failing statement itself changed nothing.
@@ -170,15 +242,13 @@ void storeFigures(Connection& connection, const std::vector<std::vector<Value>>&
 }
 } // namespace
 
-void RecomputeBalances(Connection& connection, bool withOrphanCleanup)
+RecordTotals RecomputeBalances(Connection& connection, bool withOrphanCleanup)
 {
-    const QStringList statements = resetAndSums(withOrphanCleanup);
     if (connection.inTransaction()) {
         // Part of the caller's transaction, which decides what is kept.
         if (withOrphanCleanup)
             deleteOrphanRecords(connection);
-        runStatements(connection, statements);
-        return;
+        return runSums(connection, withOrphanCleanup);
     }
     if (withOrphanCleanup)
         inTransaction(connection, [&] { deleteOrphanRecords(connection); });
@@ -188,11 +258,13 @@ void RecomputeBalances(Connection& connection, bool withOrphanCleanup)
     // is rolled back once their figures are read (a rollback of pages never written to
     // the file waits for nothing); the figures are then written where they differ.
     std::vector<std::vector<Value>> figures;
+    RecordTotals totals;
     inTransaction(connection, [&] {
-        runStatements(connection, statements);
+        totals = runSums(connection, withOrphanCleanup);
         figures = figuresOf(connection);
         connection.rollback();
         connection.beginTransaction();
         storeFigures(connection, figures);
     });
+    return totals;
 }

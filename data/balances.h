@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/value.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -13,7 +15,15 @@ class Connection;
 // what the ones before it wrote is kept, and its DbError reaches the caller; the next
 // full run repairs every column. A figure that comes out as it was is not rewritten, so
 // a run on unchanged books writes nothing to the file.
-void RecomputeBalances(Connection& connection, bool withOrphanCleanup);
+// The income and expense records are read once, by account: their sums give the
+// accounts' figures and, added up, the totals returned (after the clean-up, so what the
+// home page shows beside the figures).
+struct RecordTotals
+{
+    Value income;  // the sum of every income record's amount; Null when there is none
+    Value expense; // the same of the expense records
+};
+RecordTotals RecomputeBalances(Connection& connection, bool withOrphanCleanup);
 
 // The statements RecomputeBalances runs, in order, in the program's dialect (the home
 // page's sequence when `withOrphanCleanup`, the account page's otherwise).

@@ -5,6 +5,7 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -330,9 +331,21 @@ void leaveWalMode(sqlite3* db)
 
 } // namespace
 
+// The version the schema script gives a new book, read from the script's own
+// "PRAGMA user_version = N": every opening of a book compares with it, and running the
+// whole script in memory to learn it took a few milliseconds of each start.
 int programBookVersion()
 {
-    return programSchema().version;
+    static const int version = [] {
+        static const QRegularExpression pragma(
+            QStringLiteral("PRAGMA\\s+user_version\\s*=\\s*(\\d+)\\s*;"),
+            QRegularExpression::CaseInsensitiveOption);
+        QRegularExpressionMatch last;
+        for (auto it = pragma.globalMatch(QString::fromUtf8(schemaScript())); it.hasNext();)
+            last = it.next();
+        return last.hasMatch() ? last.captured(1).toInt() : programSchema().version;
+    }();
+    return version;
 }
 
 int bookVersion(sqlite3* db)

@@ -15,13 +15,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-BillReadError::BillReadError(const QString& message, bool offersMapping,
-                             std::vector<QStringList> rows)
-    : std::runtime_error(message.toStdString()), m_message(message), m_offersMapping(offersMapping),
-      m_rows(std::move(rows))
-{
-}
-
 QString billProviderName(BillProvider provider)
 {
     switch (provider) {
@@ -48,13 +41,6 @@ std::vector<QStringList> firstRowsOf(const BillTable& table)
         rows.push_back(row.cells);
     }
     return rows;
-}
-
-void refuseTableOverLimit(std::int64_t cells)
-{
-    if (cells > BillLimits::MaxTableCells)
-        throw BillReadError(
-            u"表格太大（超过 %1 个单元格），无法作为账单读取。"_s.arg(BillLimits::MaxTableCells));
 }
 
 namespace {

@@ -1,6 +1,7 @@
-// vormel-tour OUT_DIR [--skin N]: renders the login dialog and every page inside the
-// main window to PNG files, on a demo family's database, offscreen. For looking at the
-// program as a user sees it.
+// vormel-tour OUT_DIR [--skin N] [--jpeg]: renders the login dialog and every page inside
+// the main window to PNG files (JPEG with --jpeg, small enough to ship with the help), on a
+// demo family's database, offscreen. For looking at the program as a user sees it. The file
+// names stay the same from run to run ("00_login", "NN_<page class>"): the help refers to them.
 #include "datamodule.h"
 #include "demogenerator.h"
 #include "loginform.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -32,9 +34,25 @@ QString barPictureFor(int moduleNumber)
     return QStringLiteral("f_1");
 }
 
-bool save(QWidget& widget, const QString& file)
+// The pictures' format, from the file name's suffix.
+QString pictureSuffix = QStringLiteral(".png");
+
+// JPEG at a quality that keeps the text sharp, at about a half of the PNG's size.
+bool write(const QImage& picture, const QString& file)
 {
-    if (!widget.grab().save(file)) {
+    QImageWriter writer(file);
+    if (pictureSuffix == QStringLiteral(".jpg")) {
+        writer.setQuality(80);
+        writer.setOptimizedWrite(true);
+        writer.setProgressiveScanWrite(true);
+    }
+    return writer.write(picture);
+}
+
+bool save(QWidget& widget, const QString& fileWithoutSuffix)
+{
+    const QString file = fileWithoutSuffix + pictureSuffix;
+    if (!write(widget.grab().toImage(), file)) {
         std::fprintf(stderr, "vormel-tour: cannot write %s\n", qPrintable(file));
         return false;
     }
@@ -77,7 +95,7 @@ int tour(const QString& outDir, int skin)
     window.Timer1Timer();
     {
         Tf_login login(&window);
-        if (!save(login, out + QStringLiteral("/00_login.png")))
+        if (!save(login, out + QStringLiteral("/00_login")))
             return 1;
     }
     QList<int> modules{0};
@@ -86,7 +104,7 @@ int tour(const QString& outDir, int skin)
     for (int n : modules) {
         window.ShowPage(pageClassForModule(n));
         window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(barPictureFor(n))));
-        const QString name = QStringLiteral("%1_%2.png")
+        const QString name = QStringLiteral("%1_%2")
                                  .arg(n, 2, 10, QLatin1Char('0'))
                                  .arg(pageClassName(pageClassForModule(n)));
         if (!save(window, out + u'/' + name))
@@ -94,7 +112,7 @@ int tour(const QString& outDir, int skin)
     }
     window.ShowPage(PageClass::Thzgy);
     window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(QStringLiteral("f_9"))));
-    return save(window, out + QStringLiteral("/99_Thzgy.png")) ? 0 : 1;
+    return save(window, out + QStringLiteral("/99_Thzgy")) ? 0 : 1;
 }
 
 } // namespace
@@ -107,13 +125,15 @@ int main(int argc, char* argv[])
     prepareApplication(app);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: vormel-tour OUT_DIR [--skin N]\n");
+        std::fprintf(stderr, "usage: vormel-tour OUT_DIR [--skin N] [--jpeg]\n");
         return 2;
     }
     int skin = 1;
     const int skinAt = int(args.indexOf(QStringLiteral("--skin")));
     if (skinAt > 0 && skinAt + 1 < args.size())
         skin = args[skinAt + 1].toInt();
+    if (args.contains(QStringLiteral("--jpeg")))
+        pictureSuffix = QStringLiteral(".jpg");
     try {
         return tour(args[1], skin);
     } catch (const std::exception& e) {

@@ -42,10 +42,9 @@ struct Figure
     const char16_t* column;
 };
 
-// The totals, filled in this order; a failing one leaves the later ones empty.
-const std::array<Figure, 8> Figures{{
-    {&Tf_main::Label2, u"select sum(s_jine) as sr from v_shouru", u"sr"},
-    {&Tf_main::Label3, u"select sum(s_jine) as zc from v_zhichu", u"zc"},
+// The totals after those of all income and expense (which the recomputation of the
+// balances reads), filled in this order; a failing one leaves the later ones empty.
+const std::array<Figure, 6> Figures{{
     {&Tf_main::Label4, u"select sum(j_yuMoney) as jr from s_jie_r", u"jr"},
     {&Tf_main::Label5, u"select sum(j_yuMoney) as jc from s_jie_c", u"jc"},
     {&Tf_main::Label7,
@@ -105,10 +104,10 @@ QFont figureFont()
 } // namespace
 
 Tf_main::Tf_main(QWidget* parent)
-    : Page(pageIdentity(PageClass::Tf_main), parent), ADOQuery1(connection()),
-      ADOQuery2(connection()), ADOQuery3(connection()), ADOQuery4(connection()),
-      ADOQuery5(connection()), ADOQuery6(connection()), ADOQuery7(connection()),
-      ADOQuery8(connection()), ADOQuery9(connection()), ADO_a(connection()), ADO_b(connection())
+    : Page(pageIdentity(PageClass::Tf_main), parent), ADOQuery3(connection()),
+      ADOQuery4(connection()), ADOQuery5(connection()), ADOQuery6(connection()),
+      ADOQuery7(connection()), ADOQuery8(connection()), ADOQuery9(connection()),
+      ADO_a(connection()), ADO_b(connection())
 {
     createChart();
     createLabels();
@@ -176,7 +175,9 @@ void Tf_main::createChartButtons()
 // message and the page stays with empty figures and an empty chart.
 void Tf_main::FormCreate()
 {
-    RecomputeBalances(connection(), true);
+    const RecordTotals totals = RecomputeBalances(connection(), true);
+    Label2->setText(figureText(totals.income));
+    Label3->setText(figureText(totals.expense));
     runUnder(OnError::Drop, [this] { fillLabels(); });
     runUnder(OnError::Drop, [this] { showTotalBalance(); });
     showAccountBalances();
@@ -184,8 +185,8 @@ void Tf_main::FormCreate()
 
 void Tf_main::fillLabels()
 {
-    Query* const queries[] = {&ADOQuery1, &ADOQuery2, &ADOQuery3, &ADOQuery4,
-                              &ADOQuery5, &ADOQuery6, &ADOQuery7, &ADOQuery8};
+    Query* const queries[] = {&ADOQuery3, &ADOQuery4, &ADOQuery5,
+                              &ADOQuery6, &ADOQuery7, &ADOQuery8};
     for (std::size_t i = 0; i < Figures.size(); ++i) {
         const Figure& figure = Figures[i];
         Query& query = *queries[i];

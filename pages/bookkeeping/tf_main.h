@@ -55,8 +55,6 @@ private:
     void showFirstSeriesAlone(Query& query, const QString& sql);
     void bindSeries(int series, Query& query, const QString& sql);
 
-    Query ADOQuery1;
-    Query ADOQuery2;
     Query ADOQuery3;
     Query ADOQuery4;
     Query ADOQuery5;

@@ -2,15 +2,15 @@
 
 #include "datagrid.h"
 #include "db/backup.h"
+#include "workbookwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-
-#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -28,65 +28,31 @@ constexpr double PixelsPerWidthUnit = 7.0;
             .toStdString());
 }
 
-struct Formats
-{
-    lxw_format* title;
-    lxw_format* money;
-    lxw_format* date;
-};
-
-Formats addFormats(lxw_workbook* workbook)
-{
-    Formats formats{workbook_add_format(workbook), workbook_add_format(workbook),
-                    workbook_add_format(workbook)};
-    format_set_bold(formats.title);
-    format_set_num_format(formats.money, "0.00");
-    format_set_num_format(formats.date, "yyyy-mm-dd");
-    return formats;
-}
-
-void writeText(lxw_worksheet* sheet, int row, int column, const QString& text,
-               lxw_format* format = nullptr)
-{
-    if (!text.isEmpty())
-        worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
-                               format);
-}
-
-// One cell as its kind asks; a Null value leaves the cell empty.
-void writeCell(lxw_worksheet* sheet, const Formats& formats, const DataGrid& grid, int row,
-               int gridColumn, int sheetColumn)
+// One cell as its column's kind asks; a Null value leaves the cell empty.
+SheetCell cellOf(const DataGrid& grid, int row, int gridColumn)
 {
     const GridColumn& column = grid.gridModel()->column(gridColumn);
     const Value& value = grid.records().value(row, column.field);
     if (value.isNull())
-        return;
-    const auto cellRow = lxw_row_t(row + 1);
-    const auto cellColumn = lxw_col_t(sheetColumn);
+        return {};
     switch (column.kind) {
     case ColumnKind::Money:
         // The boundary to Excel's doubles: an exact amount becomes the nearest double.
-        worksheet_write_number(sheet, cellRow, cellColumn, value.toMoney().toDouble(),
-                               formats.money);
-        return;
+        return {SheetCell::Kind::Money, QString(), value.toMoney().toDouble(), QDate()};
     case ColumnKind::Int:
-        worksheet_write_number(sheet, cellRow, cellColumn, value.toDouble(), nullptr);
-        return;
+        return {SheetCell::Kind::Number, QString(), value.toDouble(), QDate()};
     case ColumnKind::Date: {
         const QDate day = value.toDate();
         if (!day.isValid())
-            return;
-        lxw_datetime moment{day.year(), day.month(), day.day(), 0, 0, 0.0};
-        worksheet_write_datetime(sheet, cellRow, cellColumn, &moment, formats.date);
-        return;
+            return {};
+        return {SheetCell::Kind::Date, QString(), 0, day};
     }
     case ColumnKind::Lookup:
-        writeText(sheet, row + 1, sheetColumn, grid.cellText(row, gridColumn));
-        return;
+        return {SheetCell::Kind::Text, grid.cellText(row, gridColumn), 0, QDate()};
     case ColumnKind::Text:
-        writeText(sheet, row + 1, sheetColumn, value.toText());
-        return;
+        return {SheetCell::Kind::Text, value.toText(), 0, QDate()};
     }
+    return {};
 }
 
 // The grid's shown columns that carry a field (not the row numbers), by grid column.
@@ -100,39 +66,49 @@ std::vector<int> exportedColumns(const DataGrid& grid)
     return columns;
 }
 
-void writeSheet(lxw_workbook* workbook, const DataGrid& grid)
+SheetSource sheetOf(const DataGrid& grid)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    const Formats formats = addFormats(workbook);
     const std::vector<int> columns = exportedColumns(grid);
-    for (int s = 0; s < int(columns.size()); ++s) {
-        const GridColumn& column = grid.gridModel()->column(columns[s]);
-        worksheet_set_column(sheet, lxw_col_t(s), lxw_col_t(s), column.width / PixelsPerWidthUnit,
-                             nullptr);
-        writeText(sheet, 0, s, column.title, formats.title);
+    SheetSource sheet;
+    for (int c : columns) {
+        const GridColumn& column = grid.gridModel()->column(c);
+        sheet.columns.push_back({column.title, column.width / PixelsPerWidthUnit});
     }
-    // Row by row, as the constant-memory mode requires.
-    for (int row = 0; row < grid.records().rowCount(); ++row)
-        for (int s = 0; s < int(columns.size()); ++s)
-            writeCell(sheet, formats, grid, row, columns[s], s);
+    sheet.rowCount = grid.records().rowCount();
+    sheet.rowCells = [&grid, columns](int row, std::vector<SheetCell>& cells) {
+        for (std::size_t s = 0; s < columns.size(); ++s)
+            cells[s] = cellOf(grid, row, columns[s]);
+    };
+    return sheet;
+}
+
+// The writer module from the program's own folder, by its fixed name; it stays loaded.
+WorkbookWriterEntry workbookWriter()
+{
+    static const WorkbookWriterEntry entry = reinterpret_cast<WorkbookWriterEntry>(
+        QLibrary(QCoreApplication::applicationDirPath() + u'/' +
+                 QLatin1StringView(VORMEL_WORKBOOK_WRITER_MODULE))
+            .resolve(VORMEL_WORKBOOK_WRITER_ENTRY));
+    return entry;
 }
 
 void writeWorkbook(const DataGrid& grid, const QString& fileName, const QString& reportedName)
 {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(fileName);
-    lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
-    if (!workbook)
+    const WorkbookWriterEntry write = workbookWriter();
+    if (!write)
+        fail(reportedName, u"程序文件夹中缺少导出组件 %1，请重新安装本程序"_s.arg(
+                               QLatin1StringView(VORMEL_WORKBOOK_WRITER_MODULE)));
+    const WorkbookWritten written = write(fileName, sheetOf(grid));
+    switch (written.outcome) {
+    case WorkbookWritten::Outcome::Written:
+        return;
+    case WorkbookWritten::Outcome::NotCreated:
         fail(reportedName, u"无法创建文件"_s);
-    writeSheet(workbook, grid);
-    errno = 0;
-    const lxw_error error = workbook_close(workbook);
-    // The library names a failed write of the file only by its zip layer's error code.
-    if (error != LXW_NO_ERROR)
-        fail(reportedName,
-             errno == ENOSPC ? diskFullText() : QString::fromUtf8(lxw_strerror(error)));
+    case WorkbookWritten::Outcome::DiskFull:
+        fail(reportedName, diskFullText());
+    case WorkbookWritten::Outcome::Failed:
+        fail(reportedName, written.reason);
+    }
 }
 
 } // namespace

@@ -129,6 +129,49 @@ TEST_F(MainWindow, F1OpensTheHelp)
     EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
 }
 
+namespace {
+
+// The three ways to the help: the banner's button, F1 and the menu's item.
+void openHelpBy(int way, TForm1& window)
+{
+    if (way == 0) {
+        QTest::mouseClick(window.Image13, Qt::LeftButton);
+    } else if (way == 1) {
+        for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(Qt::Key_F1))
+                emit shortcut->activated();
+    } else {
+        for (QAction* item : window.PopupMenu1->actions())
+            if (item->text() == QStringLiteral("使用帮助"))
+                item->trigger();
+    }
+}
+
+} // namespace
+
+// Each skin has its guide, with the pages pictured in that skin; a setting that names no
+// skin of the program's, or one without a guide, gets the default skin's.
+TEST_F(MainWindow, HelpOpensTheGuideOfTheSkinInUse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"pskinbag1.dll", "pskinbag1"},    {"pskinbag2.dll", "pskinbag2"},
+        {"pskinbag3.dll", "pskinbag3"},    {"", "pskinbag1"},
+        {"../pskinbag2.dll", "pskinbag1"}, {"pskinbag6.dll", "pskinbag1"},
+    };
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (auto [setting, folder] : cases) {
+        TForm1 skinned{QString::fromLatin1(setting)};
+        const QString guide = programFolder.filePath(
+            QStringLiteral("help/%1/使用帮助.html").arg(QLatin1String(folder)));
+        EXPECT_TRUE(QFile::exists(guide)) << guide.toStdString();
+        for (int way = 0; way < 3; ++way) {
+            ui.clearRecords();
+            openHelpBy(way, skinned);
+            EXPECT_EQ(ui.openedDocuments(), QStringList{guide}) << setting << " way " << way;
+        }
+    }
+}
+
 TEST_F(MainWindow, TheCloseButtonClosesTheWindow)
 {
     QTest::mouseClick(window.Image16, Qt::LeftButton);

@@ -132,6 +132,52 @@ TEST_F(Balances, NullsPropagateOrAreIgnoredAsTheSumsDo)
     EXPECT_EQ(figures(2, "z_zhichu,z_yue"), QStringLiteral("<null>|<null>"));
 }
 
+// The totals come from the same read as the accounts' figures; they count every
+// record, also those of an account that is gone or left empty, as a sum over the table.
+TEST_F(Balances, TheTotalsAreThoseOfEveryRecordInTheTable)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<Value, Value>> incomes; // amount, account
+        QString income;
+        QString expense;
+    };
+    const Case cases[] = {
+        {"no records", {}, QStringLiteral("<null>"), QStringLiteral("<null>")},
+        {"only empty amounts", {{Value(), 1}}, QStringLiteral("<null>"), QStringLiteral("<null>")},
+        {"whole and fractional amounts",
+         {{10, 1}, {0.25, 2}, {Money::fromUnits(5), 1}},
+         QStringLiteral("10.2505"),
+         QStringLiteral("<null>")},
+        {"accounts gone or missing",
+         {{100, 1}, {20, 99}, {3, Value()}, {Value(), 2}},
+         QStringLiteral("123"),
+         QStringLiteral("<null>")},
+    };
+    for (const Case& c : cases) {
+        db.exec(QStringLiteral("delete from s_shouru"));
+        for (const auto& [amount, account] : c.incomes)
+            db.exec(QStringLiteral("insert into s_shouru (f_fenleiid, s_jine, s_zhanghuid) "
+                                   "values (2, :a, :z)"),
+                    {{QStringLiteral("a"), amount}, {QStringLiteral("z"), account}});
+        for (const bool homePage : {true, false}) {
+            const RecordTotals totals = RecomputeBalances(db.connection(), homePage);
+            const auto shown = [](const Value& v) {
+                return v.isNull() ? QStringLiteral("<null>") : v.toText();
+            };
+            EXPECT_EQ(shown(totals.income), c.income) << c.what;
+            EXPECT_EQ(shown(totals.expense), c.expense) << c.what;
+            EXPECT_EQ(shown(totals.income),
+                      shown(db.scalar(QStringLiteral("select sum(s_jine) from s_shouru"))))
+                << c.what;
+        }
+    }
+    record("s_zhichu", 2, 7, 1);
+    record("s_zhichu", 2, 0.5, 1);
+    EXPECT_EQ(RecomputeBalances(db.connection(), true).expense.toText(), QStringLiteral("7.5"));
+}
+
 TEST_F(Balances, AFailingStatementStopsTheSequenceAndTheNextRunRepairs)
 {
     record("s_shouru", 2, 10, 1);

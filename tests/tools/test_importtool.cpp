@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -15,10 +16,11 @@ struct ToolRun
     QString err;
 };
 
-ToolRun runImport(const QStringList& args)
+ToolRun runImport(const QStringList& args,
+                  const QString& program = QStringLiteral(VORMEL_BIN_DIR "/vormel-import"))
 {
     QProcess p;
-    p.start(QStringLiteral(VORMEL_BIN_DIR "/vormel-import"), args);
+    p.start(program, args);
     p.waitForFinished(30000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -61,8 +63,8 @@ protected:
     QStringList args(const QStringList& files, const QStringList& more = {}) const
     {
         return QStringList{db.path()} + files +
-               QStringList{u"--account"_s, u"微信零钱"_s, u"--expense-category"_s, u"午餐"_s,
-                           u"--income-category"_s, u"转账收入"_s} +
+               QStringList{u"--account"_s, u"微信零钱"_s,          u"--expense-category"_s,
+                           u"午餐"_s,      u"--income-category"_s, u"转账收入"_s} +
                more;
     }
     QStringList records()
@@ -123,13 +125,39 @@ TEST_F(ImportTool, AFileItCannotReadStopsEverythingBeforeAWrite)
     EXPECT_EQ(malformed.out, QString());
     EXPECT_EQ(fileHash(db.path()), before);
 
-    const ToolRun unknown = runImport(QStringList{db.path(), billPath, u"--account"_s, u"无此账户"_s,
-                                                  u"--expense-category"_s, u"午餐"_s,
+    const ToolRun unknown = runImport(QStringList{db.path(), billPath, u"--account"_s,
+                                                  u"无此账户"_s, u"--expense-category"_s, u"午餐"_s,
                                                   u"--income-category"_s, u"转账收入"_s});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains(u"无此账户"_s)) << unknown.err.toStdString();
     EXPECT_EQ(fileHash(db.path()), before);
     EXPECT_EQ(runImport({db.path(), billPath}).exitCode, 2) << "the defaults are required";
+}
+
+// The workbook readers live in a module of the program folder, loaded by the first
+// workbook: beside it the tool reads one (here a damaged one, refused as damaged); a copy
+// of the tool in a folder without it refuses the bill by naming the missing module, and
+// writes nothing.
+TEST_F(ImportTool, AWorkbookNeedsTheReadersModuleOfTheProgramFolder)
+{
+    const QString workbook = db.dir() + u"/账单.xlsx"_s;
+    QFile damaged(workbook);
+    damaged.open(QIODevice::WriteOnly);
+    damaged.write("PK\x03\x04 not a zip at all");
+    damaged.close();
+    const QByteArray before = fileHash(db.path());
+
+    const ToolRun beside = runImport(args({workbook}));
+    EXPECT_EQ(beside.exitCode, 1);
+    EXPECT_TRUE(beside.err.contains(u"XLSX 文件已损坏"_s)) << beside.err.toStdString();
+
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(u"vormel-import"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORMEL_BIN_DIR "/vormel-import"), copy));
+    const ToolRun without = runImport(args({workbook}), copy);
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_TRUE(without.err.contains(u"vormel-billformats.so"_s)) << without.err.toStdString();
+    EXPECT_EQ(fileHash(db.path()), before);
 }
 
 } // namespace

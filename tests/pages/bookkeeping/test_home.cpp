@@ -446,8 +446,11 @@ TEST_F(Home, FailingFigureLeavesTheFollowingOnesEmptyWithoutAMessage)
 
     open();
 
-    EXPECT_EQ(figures(),
-              QStringList({u"100"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s}));
+    // The totals of all records come with the balances, from the tables; the first figure
+    // read through the view is this month's expense, and it leaves the ones after it
+    // empty, the total balance among them.
+    EXPECT_EQ(figures(), QStringList({u"100"_s, u"0"_s, u"0"_s, u"0"_s, u""_s, u"100"_s, u""_s,
+                                      u""_s, u""_s}));
     EXPECT_EQ(bars(page->DBChart1), QStringList({u"现金: red=100"_s}));
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
