@@ -51,7 +51,7 @@ apt_quiet env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::T
   --no-install-recommends "$deb"
 [ "$(readlink -f /usr/bin/vormel)" = /usr/lib/vormel/vormel ] || { echo "no /usr/bin/vormel"; exit 1; }
 for file in /usr/lib/vormel/vormel-installed /usr/lib/vormel/pskinbag1.dll \
-            /usr/lib/vormel/xxyx.dll /usr/lib/vormel/update.exe /usr/lib/vormel/使用帮助.html \
+            /usr/lib/vormel/xxyx.dll /usr/lib/vormel/update.exe /usr/lib/vormel/help/pskinbag1/使用帮助.html \
             /usr/share/applications/vormel.desktop /usr/share/icons/hicolor/256x256/apps/vormel.png; do
   [ -e "$file" ] || { echo "the package did not install $file"; exit 1; }
 done
