@@ -30,12 +30,12 @@ QStringList hostedPages(TForm1& window)
 TEST(Modules, NumbersNameTheirPagesAndOthersTheHomePage)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, "Tsrjz"},    {2, "Tzcjz"},     {3, "Tlsbb"},    {4, "Tsrfl"},  {5, "Tzcfl"},
-        {6, "Tflbb"},    {7, "Tzhgl"},     {8, "Tzhzz"},    {9, "Tzhbb"},  {10, "Tjrjc"},
-        {11, "Tjcgl"},   {12, "Tzqbb"},    {13, "Tysgl"},   {14, "Tszjh"}, {15, "Tjhfx"},
-        {16, "Tjtcy"},   {17, "Trybb"},    {18, "Tdcbb"},   {19, "Twnl"},  {20, "Twdrj"},
-        {21, "Tgame"},   {22, "Tjtcy"},    {23, "Tsjgl"},   {24, "Tjmpf"}, {25, "Tzddr"},
-        {0, "Tf_main"},  {26, "Tf_main"},  {100, "Tf_main"}, {-1, "Tf_main"},
+        {1, "Tsrjz"},   {2, "Tzcjz"},    {3, "Tlsbb"},     {4, "Tsrfl"},    {5, "Tzcfl"},
+        {6, "Tflbb"},   {7, "Tzhgl"},    {8, "Tzhzz"},     {9, "Tzhbb"},    {10, "Tjrjc"},
+        {11, "Tjcgl"},  {12, "Tzqbb"},   {13, "Tysgl"},    {14, "Tszjh"},   {15, "Tjhfx"},
+        {16, "Tjtcy"},  {17, "Trybb"},   {18, "Tdcbb"},    {19, "Twnl"},    {20, "Twdrj"},
+        {21, "Tgame"},  {22, "Tjtcy"},   {23, "Tsjgl"},    {24, "Tjmpf"},   {25, "Tzddr"},
+        {0, "Tf_main"}, {26, "Tf_main"}, {100, "Tf_main"}, {-1, "Tf_main"},
     };
     for (auto [number, className] : cases)
         EXPECT_EQ(pageClassName(pageClassForModule(number)), QString::fromLatin1(className))
@@ -109,11 +109,14 @@ TEST_F(MainWindow, DraggingTheBannerMovesTheWindow)
 
 TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
 {
+    // Not from the current folder: the installed program is started from anywhere.
+    QTemporaryDir elsewhere;
+    InFolder here(elsewhere.path());
     QTest::mouseClick(window.Image13, Qt::LeftButton);
     ASSERT_EQ(ui.openedDocuments().size(), 1);
-    // Not the current folder: the installed program is started from anywhere.
-    EXPECT_EQ(ui.openedDocuments()[0],
-              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("使用帮助.html")));
+    EXPECT_TRUE(ui.openedDocuments()[0].startsWith(QCoreApplication::applicationDirPath() + u'/'))
+        << ui.openedDocuments()[0].toStdString();
+    EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
 }
 
 // Not shown (showing starts the login), so the window's F1 shortcut is found and fired.
