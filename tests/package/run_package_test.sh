@@ -3,7 +3,8 @@
 # machine, starts the installed /usr/bin/vormel in an X server (Xvfb) as a new user with
 # a new home, logs in, records an expense on a category of the ready book through the
 # real window (xdotool), finds the record in the book in the user's data folder with the
-# build's vormel-sql, then removes the package and the user. Needs root.
+# build's vormel-sql, exports it to Excel through 数据管理 (a module of the program
+# folder), then removes the package and the user. Needs root.
 # Usage: run_package_test.sh BUILD_DIR
 # VORMEL_PACKAGE_SHOTS=DIR keeps a picture of the window after the expense and of the
 # 数据管理 page.
@@ -131,6 +132,25 @@ echo "stored: $stored"
 
 click $((856 + 44)) $((58 + 16)) 1  # 数据管理 shows where the book is
 shot datamanagement
+# 数据导出到Excel, 支出, 导出 and a name typed into the file dialog: the workbook is
+# written by a module the installed program loads from its folder.
+click 592 364 1
+click 422 159
+click 848 156 0
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^另存为$' | head -n1)
+[ -n "$dialog" ] || fail "no file dialog after 导出"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 20 "$home/支出明细"
+xdotool key Return
+for _ in $(seq 50); do
+  [ -s "$home/支出明细.xlsx" ] && break
+  sleep 0.2
+done
+sleep 0.5
+# grep reads it all (no -q), so that unzip is not cut short under pipefail.
+[ "$(unzip -p "$home/支出明细.xlsx" 2>/dev/null | grep -ac 买菜)" -gt 0 ] ||
+  fail "the expense was not exported to $home/支出明细.xlsx"
 kill -0 "$prog" 2>/dev/null || fail "the program died"
 "$build/bin/vormel-screencheck" "$X" "$Y" "$WIDTH" "$HEIGHT"
 echo "package test: passed"
