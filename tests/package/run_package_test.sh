@@ -71,12 +71,14 @@ done
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
 
-# The installed command as the new user would start it: from the home folder, with
-# nothing of this shell's environment but the display.
+# The menu entry's command as the desktop runs it for the new user: from the home folder,
+# with nothing of this shell's environment but the display.
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/vormel.desktop)
+[ "$command" = vormel ] || { echo "the menu entry runs \"$command\""; exit 1; }
 cd "$home"
 setpriv --reuid="$user" --regid="$user" --init-groups \
   env -i HOME="$home" USER="$user" LOGNAME="$user" LANG=C.UTF-8 PATH=/usr/bin:/bin \
-  DISPLAY="$DISPLAY" vormel > "$work/vormel.log" 2>&1 &
+  DISPLAY="$DISPLAY" "$command" > "$work/vormel.log" 2>&1 &
 prog=$!
 fail() { echo "$1"; cat "$work/vormel.log"; exit 1; }
 
