@@ -112,8 +112,9 @@ TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
     QTest::mouseClick(window.Image13, Qt::LeftButton);
     ASSERT_EQ(ui.openedDocuments().size(), 1);
     // Not the current folder: the installed program is started from anywhere.
-    EXPECT_EQ(ui.openedDocuments()[0],
-              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("使用帮助.html")));
+    EXPECT_TRUE(ui.openedDocuments()[0].startsWith(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/"))))
+        << ui.openedDocuments()[0].toStdString();
 }
 
 // Not shown (showing starts the login), so the window's F1 shortcut is found and fired.
