@@ -32,6 +32,13 @@ QString barPictureFor(int moduleNumber)
     return QStringLiteral("f_1");
 }
 
+// The navigation bar as drawn for the window's screen.
+void showBarPicture(TForm1& window, const QString& name)
+{
+    window.Image2->setPixmap(
+        QPixmap::fromImage(LoadSkinPictureForScreen(name, window.Image2->devicePixelRatio())));
+}
+
 bool save(QWidget& widget, const QString& file)
 {
     if (!widget.grab().save(file)) {
@@ -85,7 +92,7 @@ int tour(const QString& outDir, int skin)
         modules << n;
     for (int n : modules) {
         window.ShowPage(pageClassForModule(n));
-        window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(barPictureFor(n))));
+        showBarPicture(window, barPictureFor(n));
         const QString name = QStringLiteral("%1_%2.png")
                                  .arg(n, 2, 10, QLatin1Char('0'))
                                  .arg(pageClassName(pageClassForModule(n)));
@@ -93,7 +100,7 @@ int tour(const QString& outDir, int skin)
             return 1;
     }
     window.ShowPage(PageClass::Thzgy);
-    window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(QStringLiteral("f_9"))));
+    showBarPicture(window, QStringLiteral("f_9"));
     return save(window, out + QStringLiteral("/99_Thzgy.png")) ? 0 : 1;
 }
 
