@@ -163,8 +163,9 @@ qint64 steepSteps(const QImage& picture)
     return count;
 }
 
-// The same picture reduced from 2x differs from its 1x drawing by about 1 (the finer edges
-// and text hinting of 2x); a picture cropped, scaled or placed wrong by 5 and more.
+// A 2x drawing reduced differs from its 1x drawing by 0.2 to 3.5 (the finer edges and
+// text hinting of 2x weigh most in thin bars and small previews); a picture cropped,
+// scaled or drawn in the wrong place differs by far more.
 constexpr double MaxLayoutDifference = 4.5;
 
 // `sharp` shows what `normal` shows, in the same places, with sharper edges than
