@@ -2,7 +2,6 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "jpegdecoder.h"
 #include "storedpictures.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"
@@ -13,13 +12,14 @@
 #include <QKeyEvent>
 
 namespace {
-// The dialog's own background, kept with the program rather than in the skin.
-QPixmap loginBackground()
+// The dialog's own background, kept with the program rather than in the skin, as drawn
+// for a screen of `devicePixelRatio`.
+QPixmap loginBackground(qreal devicePixelRatio)
 {
     QPixmap picture;
     runUnder(OnError::Drop, [&] {
         picture = QPixmap::fromImage(
-            decodeJpeg(StoredPictures::bytes(StoredPictures::loginBackground())));
+            StoredPictures::forScreen(StoredPictures::loginBackground(), devicePixelRatio));
     });
     return picture;
 }
@@ -50,7 +50,7 @@ Tf_login::Tf_login(QWidget* parent) : QDialog(parent)
     setFixedSize(471, 265);
     Image1 = new QLabel(this);
     Image1->setGeometry(rect());
-    Image1->setPixmap(loginBackground());
+    Image1->setPixmap(loginBackground(devicePixelRatio()));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setGeometry(111, 62, 185, 20);
     ComboBox1->setEditable(false);

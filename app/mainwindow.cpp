@@ -38,10 +38,12 @@ constexpr std::array<PageClass, 9> navigationPages = {
 };
 
 // A picture that cannot be decoded is reported by the standard error box and leaves
-// the box empty; the window goes on.
+// the box empty; the window goes on. The picture is the one drawn for the box's screen.
 void showPicture(QLabel* box, const QString& name)
 {
-    runUnder(OnError::Show, [&] { box->setPixmap(QPixmap::fromImage(LoadSkinPicture(name))); });
+    runUnder(OnError::Show, [&] {
+        box->setPixmap(QPixmap::fromImage(LoadSkinPictureForScreen(name, box->devicePixelRatio())));
+    });
 }
 
 } // namespace
@@ -71,7 +73,9 @@ TForm1::TForm1(const QString& skinFile, const QString& skinFolder, QWidget* pare
     buildNavigation();
     buildPopupMenu();
     SkinLibrary::load(skinFile, skinFolder);
-    Page::setPictureLoader(&LoadSkinPicture);
+    // The pages live in this window and share its screen.
+    Page::setPictureLoader(
+        [this](const QString& name) { return LoadSkinPictureForScreen(name, devicePixelRatio()); });
     loadFramePictures();
     Page::setModuleOpener([this](int moduleNumber) { ShowModule(moduleNumber); });
     Timer1.setInterval(1000);

@@ -35,6 +35,22 @@ PictureExport pictureExport()
     return reinterpret_cast<PictureExport>(dlsym(g_library, PictureExportName));
 }
 
+// The bytes of the picture `name` in the loaded library; null when no library is loaded
+// or it has no such picture.
+QByteArray libraryBytes(const QString& name)
+{
+    const PictureExport fetch = pictureExport();
+    if (!fetch)
+        return {};
+    unsigned long size = 0;
+    const unsigned char* data = fetch(name.toUtf8().constData(), &size);
+    if (!data)
+        return {};
+    // The bytes stay in the library, which outlives their decoding; no copy is needed.
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                   static_cast<qsizetype>(size));
+}
+
 } // namespace
 
 QString SkinLibrary::libraryFile(const QString& skinSetting, const QString& programFolder)
@@ -90,14 +106,11 @@ QString SkinLibrary::loadedFile()
 
 QImage LoadSkinPicture(const QString& name)
 {
-    const PictureExport fetch = pictureExport();
-    if (!fetch)
-        return {};
-    unsigned long size = 0;
-    const unsigned char* data = fetch(name.toUtf8().constData(), &size);
-    if (!data)
-        return {};
-    // The bytes stay in the library, which outlives this call; no copy is needed.
-    return decodeJpeg(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray bytes = libraryBytes(name);
+    return bytes.isNull() ? QImage() : decodeJpeg(bytes);
+}
+
+QImage LoadSkinPictureForScreen(const QString& name, qreal devicePixelRatio)
+{
+    return ScreenPictures::forScreen(&libraryBytes, name, devicePixelRatio);
 }

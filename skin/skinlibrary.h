@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jpegdecoder.h"
+#include "screenpictures.h"
 
 #include <QImage>
 #include <QString>
@@ -8,7 +9,9 @@
 // The skin library: a shared library beside the program, named by the skin file
 // setting, exporting
 //     extern "C" const unsigned char* qtzget1(const char* name, unsigned long* size);
-// which hands out the JPEG bytes of one picture (nullptr for an unknown name).
+// which hands out the JPEG bytes of one picture (nullptr for an unknown name). A picture's
+// sharp drawing for scaled screens, where the skin has one, is a picture of its own named
+// as ScreenPictures::sharpName() says ("top@2x"): a skin without them still works.
 //
 // The setting comes from the book, and a book may come from anyone (a restored backup):
 // loading a library runs its code. So only the file names the program ships are taken,
@@ -41,3 +44,7 @@ public:
 // loaded, the export is missing or the name is unknown. Data that is not a valid JPEG
 // throws SkinPictureError with the decoder's message. Nothing is cached.
 QImage LoadSkinPicture(const QString& name);
+
+// The same picture for a screen of `devicePixelRatio`, as ScreenPictures::forScreen
+// hands it out: its sharp drawing on a scaled screen, its logical size the 1x size.
+QImage LoadSkinPictureForScreen(const QString& name, qreal devicePixelRatio);

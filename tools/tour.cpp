@@ -34,6 +34,13 @@ QString barPictureFor(int moduleNumber)
     return QStringLiteral("f_1");
 }
 
+// The navigation bar as drawn for the window's screen.
+void showBarPicture(TForm1& window, const QString& name)
+{
+    window.Image2->setPixmap(
+        QPixmap::fromImage(LoadSkinPictureForScreen(name, window.Image2->devicePixelRatio())));
+}
+
 // The pictures' format, from the file name's suffix.
 QString pictureSuffix = QStringLiteral(".png");
 
@@ -103,7 +110,7 @@ int tour(const QString& outDir, int skin)
         modules << n;
     for (int n : modules) {
         window.ShowPage(pageClassForModule(n));
-        window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(barPictureFor(n))));
+        showBarPicture(window, barPictureFor(n));
         const QString name = QStringLiteral("%1_%2")
                                  .arg(n, 2, 10, QLatin1Char('0'))
                                  .arg(pageClassName(pageClassForModule(n)));
@@ -111,7 +118,7 @@ int tour(const QString& outDir, int skin)
             return 1;
     }
     window.ShowPage(PageClass::Thzgy);
-    window.Image2->setPixmap(QPixmap::fromImage(LoadSkinPicture(QStringLiteral("f_9"))));
+    showBarPicture(window, QStringLiteral("f_9"));
     return save(window, out + QStringLiteral("/99_Thzgy")) ? 0 : 1;
 }
 

@@ -1,7 +1,6 @@
 #include "tzhbb.h"
 
 #include "db/connection.h"
-#include "jpegdecoder.h"
 #include "pageidentity.h"
 #include "storedpictures.h"
 
@@ -61,9 +60,10 @@ QLabel* newFigureLabel(const QPoint& at, QWidget* parent)
     return label;
 }
 
-QPixmap storedPicture(const QString& path)
+// The stored picture at `path` as drawn for the screen of `box`.
+QPixmap storedPicture(const QString& path, const QWidget* box)
 {
-    return QPixmap::fromImage(decodeJpeg(StoredPictures::bytes(path)));
+    return QPixmap::fromImage(StoredPictures::forScreen(path, box->devicePixelRatio()));
 }
 
 // A sum over no rows is Null and shows as 0.
@@ -104,7 +104,7 @@ void Tzhbb::createFigures()
     Label2 = newFigureLabel(QPoint(144, 120), this);
     Label3 = newFigureLabel(QPoint(144, 172), this);
     Label4 = newFigureLabel(QPoint(145, 221), this);
-    const QPixmap blank = storedPicture(StoredPictures::blankDecoration());
+    const QPixmap blank = storedPicture(StoredPictures::blankDecoration(), this);
     for (const QPoint at : {QPoint(40, 88), QPoint(40, 136), QPoint(40, 192)}) {
         auto* decoration = new QLabel(this);
         decoration->setGeometry(QRect(at, QSize(49, 25)));
@@ -172,7 +172,7 @@ int Tzhbb::starLevel(Money totalBalance)
 void Tzhbb::showStars(int stars)
 {
     m_stars = stars;
-    Image8->setPixmap(storedPicture(StoredPictures::starLevel(stars)));
+    Image8->setPixmap(storedPicture(StoredPictures::starLevel(stars), Image8));
 }
 
 // The first entry stands for every account, whatever an account may be called. A

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "ui/clickarea.h"
 #include "ui/handlers.h"
+#include "ui/sharppixmap.h"
 #include "ui/twinstatements.h"
 #include "ui/uiservices.h"
 
@@ -100,8 +101,7 @@ std::vector<GridColumn> dayListColumns()
 // The calculator icon beside the amount: a small keypad under a display.
 QPixmap calculatorIcon()
 {
-    QPixmap icon(16, 18);
-    icon.fill(Qt::transparent);
+    QPixmap icon = sharpPixmap(QSize(16, 18));
     QPainter p(&icon);
     p.setPen(QColor(70, 70, 70));
     p.setBrush(QColor(225, 225, 225));

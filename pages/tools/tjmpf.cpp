@@ -2,7 +2,6 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "jpegdecoder.h"
 #include "pageidentity.h"
 #include "storedpictures.h"
 #include "ui/handlers.h"
@@ -44,8 +43,8 @@ QLabel* newPreview(int choice, const QPoint& at, QWidget* parent)
 {
     auto* preview = new QLabel(parent);
     preview->setGeometry(QRect(at, PreviewSize));
-    preview->setPixmap(
-        QPixmap::fromImage(decodeJpeg(StoredPictures::bytes(StoredPictures::skinPreview(choice)))));
+    preview->setPixmap(QPixmap::fromImage(StoredPictures::forScreen(
+        StoredPictures::skinPreview(choice), preview->devicePixelRatio())));
     return preview;
 }
 

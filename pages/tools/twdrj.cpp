@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "db/connection.h"
 #include "pageidentity.h"
+#include "ui/sharppixmap.h"
 #include "ui/uiservices.h"
 
 #include <QFontDatabase>
@@ -81,8 +82,7 @@ void drawLines(QPainter& painter, Glyph glyph)
 
 QIcon toolIcon(Glyph glyph)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = sharpPixmap(QSize(16, 16));
     QPainter painter(&picture);
     painter.setPen(Qt::black);
     if (glyph == Glyph::Left || glyph == Glyph::Centre || glyph == Glyph::Right)

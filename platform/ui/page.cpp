@@ -64,7 +64,8 @@ void Page::showBackground(const QImage& picture)
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(picture));
-    setFixedSize(picture.size());
+    // A picture drawn for a scaled screen has more pixels than the page has logical ones.
+    setFixedSize(picture.deviceIndependentSize().toSize());
     Image1->setGeometry(rect());
 }
 

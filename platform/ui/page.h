@@ -56,9 +56,10 @@ public:
     // are not caught here; the main window shows them and still shows the page.
     void create();
 
-    // Where pages fetch their background: the skin's LoadSkinPicture, installed by the
+    // Where pages fetch their background: the skin's LoadSkinPicture (or its sharper
+    // drawing for a scaled screen, with the device pixel ratio set), installed by the
     // program at start (the platform does not link the skin library). Until then, and
-    // for nullptr, every picture is empty.
+    // for nullptr, every picture is empty. The page takes the picture's logical size.
     using PictureLoader = std::function<QImage(const QString& skinName)>;
     static void setPictureLoader(PictureLoader loader);
 

@@ -15,9 +15,31 @@
 
 namespace Draw {
 
+namespace {
+
+int g_scale = 1;
+
+} // namespace
+
+Scale::Scale(int scale) : m_previous(g_scale)
+{
+    g_scale = scale;
+}
+
+Scale::~Scale()
+{
+    g_scale = m_previous;
+}
+
+int Scale::current()
+{
+    return g_scale;
+}
+
 QImage canvas(const QSize& size, const QColor& fill)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(fill);
     return image;
 }

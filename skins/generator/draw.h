@@ -14,8 +14,26 @@ struct Theme;
 // Drawing helpers shared by every picture of the skins.
 namespace Draw {
 
-// A new, opaque picture of `size`, filled with `fill`.
+// A new, opaque picture of `size` logical pixels, filled with `fill`, at the scale of the
+// current Scale (1 outside any): everything is drawn on it in logical pixels.
 QImage canvas(const QSize& size, const QColor& fill = Qt::white);
+
+// While one lives, canvas() makes pictures with `scale` device pixels per logical pixel:
+// the same drawing code makes the 1x pictures and the sharp 2x ones. Scales nest.
+class Scale final
+{
+public:
+    explicit Scale(int scale);
+    ~Scale();
+    Scale(const Scale&) = delete;
+    Scale& operator=(const Scale&) = delete;
+
+    // The scale canvas() draws at now.
+    static int current();
+
+private:
+    int m_previous;
+};
 
 QColor withAlpha(QColor color, int alpha);
 // `a` with `share` (0 to 1) of `b` mixed in.

@@ -15,10 +15,24 @@ struct OutputBuffer
     ~OutputBuffer() { std::free(data); }
 };
 
+struct Settings
+{
+    int quality;
+    int colourSampling; // pixels per colour sample, across and down
+};
+
+Settings settingsFor(const QImage& image)
+{
+    if (image.devicePixelRatio() > 1)
+        return {85, 2};
+    return {90, 1};
+}
+
 } // namespace
 
-QByteArray encodeJpeg(const QImage& image, int quality)
+QByteArray encodeJpeg(const QImage& image)
 {
+    const Settings settings = settingsFor(image);
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -33,11 +47,14 @@ QByteArray encodeJpeg(const QImage& image, int quality)
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, settings.quality, TRUE);
     info.optimize_coding = TRUE;
+    // Sampling factors are relative: the brightness component samples `colourSampling`
+    // times as often as the two colour components.
     for (int component = 0; component < info.num_components; ++component) {
-        info.comp_info[component].h_samp_factor = 1;
-        info.comp_info[component].v_samp_factor = 1;
+        const int factor = component == 0 ? settings.colourSampling : 1;
+        info.comp_info[component].h_samp_factor = factor;
+        info.comp_info[component].v_samp_factor = factor;
     }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {

@@ -1,17 +1,24 @@
 // vormel-skingen: draws the pictures of the skin libraries and the pictures kept with
 // the program, at build time.
 //
-//   vormel-skingen skin <number> <output.c>    C source of pskinbag<number>.dll
+//   vormel-skingen skin <number> <output.c> [--without-2x]
+//                                              C source of pskinbag<number>.dll; without
+//                                              the sharp drawings as skins were before them
 //   vormel-skingen pictures <directory>        the program's own pictures, as JPEG files
 //   vormel-skingen png <number|pictures> <directory>
 //                                              the same drawings as PNG files, to look at
 //   vormel-skingen icon <directory>            the program's icon in an icon theme's
 //                                              layout: <size>x<size>/apps/vormel.png
+//
+// Every picture is drawn twice: at its layout size and, for scaled screens, at twice
+// that, stored under its sharp name (ScreenPictures::sharpName: "top@2x", "login@2x.jpg").
 
 #include "appicon.h"
+#include "draw.h"
 #include "fonts.h"
 #include "jpegencoder.h"
 #include "programpictures.h"
+#include "screenpictures.h"
 #include "skinset.h"
 #include "sourcewriter.h"
 #include "theme.h"
@@ -21,6 +28,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -43,10 +51,52 @@ int skinNumber(const QString& argument)
     return number;
 }
 
-void writeSkinSource(int number, const QString& path)
+// A set of pictures drawn at 1x, followed, unless `withSharp` is false, by the same
+// drawings at the sharp scale under their sharp names. `name` turns a picture's name into
+// the one it is stored under ("login" into "login.jpg").
+PictureSet atEveryScale(const std::function<PictureSet()>& draw, bool withSharp,
+                        const std::function<QString(const QString&)>& name)
+{
+    PictureSet pictures;
+    for (NamedPicture& picture : draw())
+        pictures.push_back({name(picture.name), std::move(picture.image)});
+    if (!withSharp)
+        return pictures;
+    const Draw::Scale sharp(ScreenPictures::SharpScale);
+    for (NamedPicture& picture : draw())
+        pictures.push_back(
+            {ScreenPictures::sharpName(name(picture.name)), std::move(picture.image)});
+    return pictures;
+}
+
+QString asIs(const QString& name)
+{
+    return name;
+}
+
+std::function<QString(const QString&)> withExtension(const char* extension)
+{
+    return [extension](const QString& name) { return name + u'.' + QLatin1String(extension); };
+}
+
+std::function<PictureSet()> skinDrawing(int number)
+{
+    const Theme theme = themeForSkin(number);
+    return [theme] { return skinPictures(theme); };
+}
+
+// "pictures" for the program's own pictures, else a skin number.
+std::function<PictureSet()> drawingOf(const QString& which)
+{
+    if (which == QStringLiteral("pictures"))
+        return &programPictures;
+    return skinDrawing(skinNumber(which));
+}
+
+void writeSkinSource(int number, const QString& path, bool withSharp)
 {
     std::vector<EncodedPicture> encoded;
-    for (const NamedPicture& picture : skinPictures(themeForSkin(number)))
+    for (const NamedPicture& picture : atEveryScale(skinDrawing(number), withSharp, &asIs))
         encoded.push_back({picture.name, encodeJpeg(picture.image)});
     writeFile(path,
               skinLibrarySource(encoded, QStringLiteral("The pictures of skin %1.").arg(number)));
@@ -63,19 +113,15 @@ QDir outputDirectory(const QString& path)
 void writeProgramPictures(const QString& path)
 {
     const QDir directory = outputDirectory(path);
-    for (const NamedPicture& picture : programPictures())
-        writeFile(directory.filePath(picture.name + QStringLiteral(".jpg")),
-                  encodeJpeg(picture.image));
+    for (const NamedPicture& picture : atEveryScale(&programPictures, true, withExtension("jpg")))
+        writeFile(directory.filePath(picture.name), encodeJpeg(picture.image));
 }
 
 void writePngs(const QString& which, const QString& path)
 {
     const QDir directory = outputDirectory(path);
-    const PictureSet pictures = which == QStringLiteral("pictures")
-                                    ? programPictures()
-                                    : skinPictures(themeForSkin(skinNumber(which)));
-    for (const NamedPicture& picture : pictures) {
-        const QString file = directory.filePath(picture.name + QStringLiteral(".png"));
+    for (const NamedPicture& picture : atEveryScale(drawingOf(which), true, withExtension("png"))) {
+        const QString file = directory.filePath(picture.name);
         if (!picture.image.save(file, "PNG"))
             qFatal("vormel-skingen: cannot write %s", qPrintable(file));
     }
@@ -93,7 +139,7 @@ void writeAppIcons(const QString& path)
 
 int usage()
 {
-    std::fputs("usage: vormel-skingen skin <number> <output.c>\n"
+    std::fputs("usage: vormel-skingen skin <number> <output.c> [--without-2x]\n"
                "       vormel-skingen pictures <directory>\n"
                "       vormel-skingen png <number|pictures> <directory>\n"
                "       vormel-skingen icon <directory>\n",
@@ -109,8 +155,12 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     requireCjkFonts();
     const QString command = arguments.value(1);
+    const QString withoutSharp = QStringLiteral("--without-2x");
     if (command == QStringLiteral("skin") && arguments.size() == 4)
-        writeSkinSource(skinNumber(arguments[2]), arguments[3]);
+        writeSkinSource(skinNumber(arguments[2]), arguments[3], true);
+    else if (command == QStringLiteral("skin") && arguments.size() == 5 &&
+             arguments[4] == withoutSharp)
+        writeSkinSource(skinNumber(arguments[2]), arguments[3], false);
     else if (command == QStringLiteral("pictures") && arguments.size() == 3)
         writeProgramPictures(arguments[2]);
     else if (command == QStringLiteral("png") && arguments.size() == 4)

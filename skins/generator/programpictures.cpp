@@ -225,7 +225,10 @@ QImage mainWindowSample(const Theme& theme)
     QPainter p(&window);
     p.drawImage(0, 0, bannerPicture(theme));
     p.drawImage(0, 58, navigationBarPicture(theme, 1));
-    p.drawImage(QPointF(0, 92), homeWithSampleData(theme), QRectF(0, 0, 972, 486));
+    // The source rectangle counts the picture's own pixels, twice as many in a 2x one.
+    const QImage home = homeWithSampleData(theme);
+    p.drawImage(QPointF(0, 92), home,
+                QRectF(QPointF(0, 0), QSizeF(972, 486) * home.devicePixelRatio()));
     p.drawImage(0, 578, statusStripPicture(theme));
     Draw::text(p, QRectF(PageFaces::ClockArea).translated(0, 578),
                QStringLiteral("2024年03月05日  14:03:09  星期二 "), sansFont(12), Qt::black,
@@ -245,7 +248,8 @@ QImage previewFrame(const QImage& window, const QColor& backdrop, const QColor& 
     // Scaling in two steps keeps thin lines and small text from breaking up.
     const QImage half =
         window.scaled(window.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(target, half.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    p.drawImage(target, half.scaled(fitted * image.devicePixelRatio(), Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation));
     Draw::roundedBox(p, target, Qt::transparent, border, 0);
     return image;
 }

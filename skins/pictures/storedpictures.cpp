@@ -1,5 +1,7 @@
 #include "storedpictures.h"
 
+#include "screenpictures.h"
+
 #include <QFile>
 
 namespace StoredPictures {
@@ -53,6 +55,11 @@ QByteArray bytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QImage forScreen(const QString& path, qreal devicePixelRatio)
+{
+    return ScreenPictures::forScreen(&bytes, path, devicePixelRatio);
 }
 
 } // namespace StoredPictures

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // The pictures kept with the program rather than in a skin library, compiled in as Qt
-// resources under ":/pictures/". Each is a JPEG: decode it with decodeJpeg (jpegdecoder.h)
-// or hand the path to QPixmap.
+// resources under ":/pictures/". Each is a JPEG, kept at 1x and, for scaled screens, at 2x
+// beside it ("login@2x.jpg"): forScreen() decodes the one a screen needs.
 namespace StoredPictures {
 
 // The login dialog's background, 471 x 265: title, field captions and the faces of
@@ -24,5 +25,9 @@ QString notice();
 
 // The JPEG bytes of the stored picture at `path`; empty when there is none.
 QByteArray bytes(const QString& path);
+
+// The stored picture at `path` for a screen of `devicePixelRatio`, its logical size the
+// one given above (see ScreenPictures::forScreen); null when there is none.
+QImage forScreen(const QString& path, qreal devicePixelRatio);
 
 } // namespace StoredPictures

@@ -114,7 +114,8 @@ TEST_F(MainWindow, HelpOpensTheGuideInTheProgramFolder)
     InFolder here(elsewhere.path());
     QTest::mouseClick(window.Image13, Qt::LeftButton);
     ASSERT_EQ(ui.openedDocuments().size(), 1);
-    EXPECT_TRUE(ui.openedDocuments()[0].startsWith(QCoreApplication::applicationDirPath() + u'/'))
+    EXPECT_TRUE(ui.openedDocuments()[0].startsWith(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/"))))
         << ui.openedDocuments()[0].toStdString();
     EXPECT_TRUE(ui.openedDocuments()[0].endsWith(QStringLiteral("/使用帮助.html")));
 }

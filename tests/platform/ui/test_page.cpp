@@ -36,6 +36,13 @@ QImage filled(QSize size, QColor color)
     return image;
 }
 
+// A picture drawn for a screen of `ratio`: it has `ratio` times the pixels of its logical size.
+QImage forRatio(QImage image, qreal ratio)
+{
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 class Pages : public ::testing::Test
 {
 protected:
@@ -71,6 +78,10 @@ TEST_F(Pages, CreateLoadsTheBackgroundFirstAndTakesItsSize)
     const Case cases[] = {
         {"a skin picture", filled(QSize(972, 486), Qt::darkCyan), QSize(972, 486)},
         {"a picture of another size", filled(QSize(640, 300), Qt::darkRed), QSize(640, 300)},
+        {"a picture for a screen at 200%", forRatio(filled(QSize(1280, 600), Qt::darkBlue), 2),
+         QSize(640, 300)},
+        {"a picture for a screen at 150%", forRatio(filled(QSize(960, 450), Qt::darkGreen), 1.5),
+         QSize(640, 300)},
         {"no skin loaded", QImage(), QSize(972, 486)},
     };
     for (const Case& c : cases) {
