@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -242,13 +243,57 @@ void storeFigures(Connection& connection, const std::vector<std::vector<Value>>&
 }
 } // namespace
 
+namespace {
+// The totals the home page's last recomputation kept, while the book's triggers found no
+// change since that could move a figure or orphan a record, and no table was changed.
+const QString readKeptTotals =
+    QStringLiteral("select h_shouru, h_zhichu from s_heji, pragma_schema_version "
+                   "where id=1 and h_valid=1 and h_schema=schema_version");
+const QString forgetKeptTotals = QStringLiteral("delete from s_heji");
+const QString keepTotals = QStringLiteral(
+    "insert into s_heji (id, h_valid, h_shouru, h_zhichu, h_schema) "
+    "select 1, 1, :income, :expense, schema_version from pragma_schema_version");
+
+std::optional<RecordTotals> keptTotals(Connection& connection)
+{
+    Query kept(connection);
+    kept.setSql(readKeptTotals);
+    kept.open();
+    if (kept.rowCount() == 0)
+        return std::nullopt;
+    return RecordTotals{kept.value(0, 0), kept.value(0, 1)};
+}
+
+// Last in the transaction that wrote the figures: their writes have cleared the mark.
+void markFiguresHolding(Connection& connection, const RecordTotals& totals)
+{
+    Query mark(connection);
+    mark.setSql(forgetKeptTotals);
+    mark.execute();
+    mark.setSql(keepTotals);
+    mark.bind(QStringLiteral("income"), totals.income);
+    mark.bind(QStringLiteral("expense"), totals.expense);
+    mark.execute();
+}
+} // namespace
+
 RecordTotals RecomputeBalances(Connection& connection, bool withOrphanCleanup)
 {
+    // Only the home page's run, with its clean-up, leaves figures and totals the next
+    // start may keep; while nothing changed they are read instead of every record.
+    const bool keeps = withOrphanCleanup;
+    if (keeps) {
+        if (std::optional<RecordTotals> kept = keptTotals(connection))
+            return *kept;
+    }
     if (connection.inTransaction()) {
         // Part of the caller's transaction, which decides what is kept.
         if (withOrphanCleanup)
             deleteOrphanRecords(connection);
-        return runSums(connection, withOrphanCleanup);
+        const RecordTotals totals = runSums(connection, withOrphanCleanup);
+        if (keeps)
+            markFiguresHolding(connection, totals);
+        return totals;
     }
     if (withOrphanCleanup)
         inTransaction(connection, [&] { deleteOrphanRecords(connection); });
@@ -265,6 +310,8 @@ RecordTotals RecomputeBalances(Connection& connection, bool withOrphanCleanup)
         connection.rollback();
         connection.beginTransaction();
         storeFigures(connection, figures);
+        if (keeps)
+            markFiguresHolding(connection, totals);
     });
     return totals;
 }

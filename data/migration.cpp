@@ -53,6 +53,10 @@ const AddedTable AddedTables[] = {
     {2, "s_daoru_jl"},
     {2, "s_daoru_gz"},
     {2, "s_daoru_ys"},
+    // The records' totals kept between starts, and whether the accounts' figures still
+    // hold (its triggers follow with the program's other triggers). A book brought
+    // forward has no row yet: its figures are recomputed once.
+    {3, "s_heji"},
 };
 
 // An index, view or trigger, with the statement that made it.

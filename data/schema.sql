@@ -645,6 +645,200 @@ BEGIN
     WHERE length(new.x2) > 50 AND new.x2 IS NOT old.x2;
 END;
 
+-- s_heji: the all-time totals of the income and expense records as the home page's last
+-- recomputation of the account figures found them, and whether they and the accounts'
+-- figures still hold. The triggers below clear h_valid at every change that can move a
+-- figure or leave a record without its category, whoever writes the book, so the home
+-- page reads every record only when one of them changed since; no row, or h_valid 0,
+-- means they are recomputed. The totals keep the type the sums give them (whole amounts
+-- as integers), so their columns declare none. A change of the book's tables (which no
+-- trigger sees) shows in SQLite's schema version, kept beside them.
+--   id        always 1
+--   h_valid   1 while the totals and the accounts' figures hold
+--   h_shouru  the sum of every income record's amount, Null when there is none
+--   h_zhichu  the same of the expense records
+--   h_schema  the book's schema version (pragma schema_version) when they were kept
+CREATE TABLE s_heji (
+  id        INTEGER PRIMARY KEY CHECK (id = 1),
+  h_valid   INTEGER NOT NULL DEFAULT 0,
+  h_shouru,
+  h_zhichu,
+  h_schema  INTEGER
+);
+
+CREATE TRIGGER s_shouru_heji_insert AFTER INSERT ON s_shouru
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_shouru_heji_delete AFTER DELETE ON s_shouru
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_shouru_heji_update AFTER UPDATE OF f_fenleiid, s_jine, s_zhanghuid ON s_shouru
+  WHEN new.f_fenleiid IS NOT old.f_fenleiid
+    OR new.s_jine IS NOT old.s_jine
+    OR new.s_zhanghuid IS NOT old.s_zhanghuid
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhichu_heji_insert AFTER INSERT ON s_zhichu
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhichu_heji_delete AFTER DELETE ON s_zhichu
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhichu_heji_update AFTER UPDATE OF f_fenleiid, s_jine, s_zhanghuid ON s_zhichu
+  WHEN new.f_fenleiid IS NOT old.f_fenleiid
+    OR new.s_jine IS NOT old.s_jine
+    OR new.s_zhanghuid IS NOT old.s_zhanghuid
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_heji_insert AFTER INSERT ON s_jie_r
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_heji_delete AFTER DELETE ON s_jie_r
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_heji_update AFTER UPDATE OF z_id, j_chuMoney ON s_jie_r
+  WHEN new.z_id IS NOT old.z_id
+    OR new.j_chuMoney IS NOT old.j_chuMoney
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_heji_insert AFTER INSERT ON s_jie_c
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_heji_delete AFTER DELETE ON s_jie_c
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_heji_update AFTER UPDATE OF z_id, j_chuMoney ON s_jie_c
+  WHEN new.z_id IS NOT old.z_id
+    OR new.j_chuMoney IS NOT old.j_chuMoney
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_h_heji_insert AFTER INSERT ON s_jie_r_h
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_h_heji_delete AFTER DELETE ON s_jie_r_h
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_r_h_heji_update AFTER UPDATE OF h_zid, h_jine ON s_jie_r_h
+  WHEN new.h_zid IS NOT old.h_zid
+    OR new.h_jine IS NOT old.h_jine
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_h_heji_insert AFTER INSERT ON s_jie_c_h
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_h_heji_delete AFTER DELETE ON s_jie_c_h
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_jie_c_h_heji_update AFTER UPDATE OF h_zid, h_jine ON s_jie_c_h
+  WHEN new.h_zid IS NOT old.h_zid
+    OR new.h_jine IS NOT old.h_jine
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghuzz_heji_insert AFTER INSERT ON s_zhanghuzz
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghuzz_heji_delete AFTER DELETE ON s_zhanghuzz
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghuzz_heji_update AFTER UPDATE OF zh1, zh2, zXmoney ON s_zhanghuzz
+  WHEN new.zh1 IS NOT old.zh1
+    OR new.zh2 IS NOT old.zh2
+    OR new.zXmoney IS NOT old.zXmoney
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghu_heji_insert AFTER INSERT ON s_zhanghu
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghu_heji_delete AFTER DELETE ON s_zhanghu
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_zhanghu_heji_update AFTER UPDATE OF id, z_zero, z_shouru, z_zhichu, z_jiechu, z_jieru, z_huanc, z_huanr, z_zhuanc, z_zhuanr, z_jie, z_huan, z_zhuangzhang, z_yue ON s_zhanghu
+  WHEN new.id IS NOT old.id
+    OR new.z_zero IS NOT old.z_zero
+    OR new.z_shouru IS NOT old.z_shouru
+    OR new.z_zhichu IS NOT old.z_zhichu
+    OR new.z_jiechu IS NOT old.z_jiechu
+    OR new.z_jieru IS NOT old.z_jieru
+    OR new.z_huanc IS NOT old.z_huanc
+    OR new.z_huanr IS NOT old.z_huanr
+    OR new.z_zhuanc IS NOT old.z_zhuanc
+    OR new.z_zhuanr IS NOT old.z_zhuanr
+    OR new.z_jie IS NOT old.z_jie
+    OR new.z_huan IS NOT old.z_huan
+    OR new.z_zhuangzhang IS NOT old.z_zhuangzhang
+    OR new.z_yue IS NOT old.z_yue
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_fl_s_heji_delete AFTER DELETE ON s_fl_s
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_fl_s_heji_update AFTER UPDATE OF id ON s_fl_s
+  WHEN new.id IS NOT old.id
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_fl_z_heji_delete AFTER DELETE ON s_fl_z
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
+CREATE TRIGGER s_fl_z_heji_update AFTER UPDATE OF id ON s_fl_z
+  WHEN new.id IS NOT old.id
+BEGIN
+  UPDATE s_heji SET h_valid = 0 WHERE h_valid <> 0;
+END;
+
 -- The rows the program needs before its first run.
 INSERT INTO sys_sys (id, skinx, isuser, ispwd, isji, updateurl)
   VALUES (1, 'pskinbag1.dll', '', '', 0, 'http://update.vormel.cn');
@@ -653,4 +847,4 @@ INSERT INTO s_user (id, s_name, s_pwd, s_other) VALUES (1, '管理员', '', '系
 -- The book's schema version. A book of an earlier version is brought to this one by the
 -- migrations (data/migration.cpp) when the program opens or restores it; a later version
 -- is refused.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

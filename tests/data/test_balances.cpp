@@ -222,6 +222,89 @@ TEST_F(Balances, ARunThatChangesNoFigureLeavesTheFileAlone)
     EXPECT_EQ(figures(2, "z_zhichu,z_yue"), QStringLiteral("27.5|23"));
 }
 
+// Every figure of every account and the totals a home page run gives, as one text.
+QString homePageRun(TestDb& db)
+{
+    const RecordTotals totals = RecomputeBalances(db.connection(), true);
+    const auto shown = [](const Value& v) {
+        return v.isNull() ? QStringLiteral("<null>") : v.toText();
+    };
+    return (db.column(QStringLiteral("select id & '|' & z_zero & '|' & z_shouru & '|' & z_zhichu "
+                                     "& '|' & z_jiechu & '|' & z_jieru & '|' & z_huanc & '|' & "
+                                     "z_huanr & '|' & z_zhuanc & '|' & z_zhuanr & '|' & z_jie & "
+                                     "'|' & z_huan & '|' & z_zhuangzhang & '|' & z_yue from "
+                                     "s_zhanghu order by id")) +
+            QStringList{shown(totals.income), shown(totals.expense),
+                        db.scalar(QStringLiteral("select count(*) from s_shouru")).toText(),
+                        db.scalar(QStringLiteral("select count(*) from s_zhichu")).toText()})
+        .join(u';');
+}
+
+// The home page keeps the totals of its last run while the book's triggers see no
+// change that could move a figure; whatever another writer changes, the next run must
+// show what a run from scratch shows.
+TEST_F(Balances, KeptFiguresFollowEveryChangeAnyWriterMakes)
+{
+    const char* const changes[] = {
+        "insert into s_shouru (f_fenleiid, s_jine, s_zhanghuid) values (2, 8.25, 1)",
+        "insert into s_zhichu (f_fenleiid, s_jine, s_zhanghuid) values (2, 3, 2)",
+        "update s_shouru set s_jine = 41 where s_jine = 40",
+        "update s_shouru set s_zhanghuid = 2 where s_jine = 40",
+        "update s_zhichu set f_fenleiid = 77",
+        "delete from s_zhichu",
+        "delete from s_fl_s where id = 2",
+        "update s_fl_z set id = 5 where id = 2",
+        "delete from s_fl_z",
+        "insert into s_jie_r (j_chuMoney, z_id) values (500, 1)",
+        "update s_jie_c set j_chuMoney = 250",
+        "update s_jie_c set z_id = 2",
+        "insert into s_jie_r_h (h_jid, h_zid, h_jine) values (1, 2, 20)",
+        "update s_jie_c_h set h_jine = 60",
+        "delete from s_jie_c_h",
+        "insert into s_zhanghuzz (zh1, zh2, zXmoney) values (2, 1, 5)",
+        "update s_zhanghuzz set zh2 = zh1, zh1 = zh2",
+        "update s_zhanghuzz set zXmoney = 0.5",
+        "update s_zhanghu set z_zero = 10 where id = 1",
+        "update s_zhanghu set z_yue = 1, z_shouru = 2",
+        "update s_zhanghu set id = 9 where id = 2",
+        "insert into s_zhanghu (z_name, z_zero, z_yue) values ('新账户', 5, 77)",
+        "delete from s_zhanghu where id = 1",
+        "alter table s_jie_c add column x integer",
+    };
+    for (const char* change : changes) {
+        TestDb book;
+        book.connection().execScript(
+            "insert into s_zhanghu (id, z_name, z_zero) values (1, '现金', 1000), "
+            "(2, '银行卡', 50.5);"
+            "insert into s_fl_s (id, f_name) values (1, '工资收入'), (2, '工资');"
+            "insert into s_fl_z (id, f_name) values (1, '餐饮'), (2, '午餐');"
+            "insert into s_shouru (f_fenleiid, s_jine, s_zhanghuid) values (2, 40, 1), (2, 0.5, 2);"
+            "insert into s_zhichu (f_fenleiid, s_jine, s_zhanghuid) values (2, 12, 1);"
+            "insert into s_jie_c (id, j_chuMoney, z_id) values (1, 300, 1);"
+            "insert into s_jie_c_h (h_jid, h_zid, h_jine) values (1, 1, 100);"
+            "insert into s_zhanghuzz (zh1, zh2, zXmoney) values (1, 2, 7);");
+        homePageRun(book);
+        book.connection().execScript(change);
+        const QString kept = homePageRun(book);
+        book.connection().execScript("delete from s_heji");
+        EXPECT_EQ(kept, homePageRun(book)) << change;
+    }
+}
+
+// While nothing changed, the home page shows the totals it kept rather than reading
+// every record again; the account page's run, which keeps nothing, does not disturb them.
+TEST_F(Balances, AnUnchangedBookShowsTheKeptTotals)
+{
+    record("s_shouru", 2, 40, 1);
+    RecomputeBalances(db.connection(), true);
+    db.connection().execScript("update s_heji set h_shouru = 12345");
+    RecomputeBalances(db.connection(), false);
+    EXPECT_EQ(RecomputeBalances(db.connection(), true).income.toText(), QStringLiteral("12345"));
+    record("s_shouru", 2, 2, 1);
+    EXPECT_EQ(RecomputeBalances(db.connection(), true).income.toText(), QStringLiteral("42"));
+    EXPECT_EQ(figures(1, "z_shouru,z_yue"), QStringLiteral("42|1042"));
+}
+
 // The home page's clean-up runs in a faster form than the dialect's statements; on every
 // kind of category id it must delete exactly the rows they delete.
 TEST(OrphanCleanup, DeletesExactlyWhatTheDialectsStatementsDelete)
