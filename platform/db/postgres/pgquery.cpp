@@ -2,12 +2,15 @@
 
 #include "pgquery.h"
 
+#include "core/clock.h"
 #include "db/dberror.h"
 #include "db/jettranslator.h"
 #include "db/parametertypes.h"
 #include "pgbook.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -72,6 +75,16 @@ void keepTopWithTies(StatementResult& result, int top, int tieKeyColumns)
     }
 }
 
+// The program's day and time, which date() and now() stand for on the server.
+std::optional<Value> clockParameter(const QString& name)
+{
+    if (name == u"vormel_today")
+        return Value(Clock::today());
+    if (name == u"vormel_now")
+        return Value(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return std::nullopt;
+}
+
 } // namespace
 
 NumberedParameters numberParameters(const QByteArray& sql)
@@ -112,7 +125,7 @@ NumberedParameters numberParameters(const QByteArray& sql)
 
 StatementResult runOnServer(PgBook& book, const QString& jetText, const Bindings& bindings)
 {
-    const JetTranslation translation = translateJet(jetText);
+    const JetTranslation translation = translateJet(jetText, JetTarget::Postgres);
     const NumberedParameters numbered = numberParameters(translation.sql);
     std::vector<Value> values;
     values.reserve(size_t(numbered.names.size()));
@@ -120,6 +133,10 @@ StatementResult runOnServer(PgBook& book, const QString& jetText, const Bindings
         return book.columnTypes().typeOf(use.table, use.column, t).value_or(ParameterType::AsGiven);
     };
     for (const QString& name : numbered.names) {
+        if (const std::optional<Value> clock = clockParameter(name)) {
+            values.push_back(*clock);
+            continue;
+        }
         const auto it = bindings.constFind(name);
         if (it == bindings.constEnd())
             throw DbError(QStringLiteral("参数 :%1 没有值").arg(name));
