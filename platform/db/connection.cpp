@@ -47,7 +47,8 @@ void Connection::close()
 sqlite3* Connection::handle()
 {
     if (isOnServer())
-        throw DbError(QStringLiteral("服务器上的账本没有 SQLite 连接：%1").arg(PgBook::withoutPassword(m_fileName)));
+        throw DbError(QStringLiteral("服务器上的账本没有 SQLite 连接：%1")
+                          .arg(PgBook::withoutPassword(m_fileName)));
     return fileHandle();
 }
 

@@ -16,12 +16,12 @@ class PgBook;
 
 // The database connection the whole program shares, to a book in a SQLite file or, named
 // by a postgresql:// URL, on a PostgreSQL server (postgres/pgbook.h); the pages see no
-// difference. It opens an existing database of this program only (a missing file is an error, never an empty new database; a file
-// without the settings table is refused before anything is written to it), registers
-// the Jet dialect's functions, and caches prepared statements by their translated text.
-// The book's own views and triggers are not trusted (trusted_schema off): they reach
-// only the functions that neither read tables nor follow the clock.
-// After a failed open, every later use tries to open again.
+// difference. It opens an existing database of this program only (a missing file is an
+// error, never an empty new database; a file without the settings table is refused
+// before anything is written to it), registers the Jet dialect's functions, and caches
+// prepared statements by their translated text. The book's own views and triggers are not
+// trusted (trusted_schema off): they reach only the functions that neither read tables
+// nor follow the clock. After a failed open, every later use tries to open again.
 class Connection final
 {
 public:
@@ -76,7 +76,8 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // A prepared statement for SQLite text (a book in a file only), reset and unbound; owned by the connection.
+    // A prepared statement for SQLite text (a book in a file only), reset and unbound;
+    // owned by the connection.
     sqlite3_stmt* prepare(const QByteArray& sqliteText);
     // Runs the engine's own text without parameters (schema scripts, pragmas).
     void execScript(const QByteArray& sqliteText);

@@ -61,9 +61,8 @@ PgTestDatabase::PgTestDatabase(const QString& serverUrl) : m_serverUrl(serverUrl
 {
     // Unique across the test programs that ctest runs side by side.
     static std::atomic<int> counter = 0;
-    m_name = QStringLiteral("vormel_test_%1_%2")
-                 .arg(QCoreApplication::applicationPid())
-                 .arg(++counter);
+    m_name =
+        QStringLiteral("vormel_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     execOnServer(m_serverUrl, QStringLiteral("create database %1 template template0").arg(m_name));
     m_url = urlOfDatabase(m_serverUrl, m_name);
 }
@@ -71,7 +70,8 @@ PgTestDatabase::PgTestDatabase(const QString& serverUrl) : m_serverUrl(serverUrl
 PgTestDatabase::~PgTestDatabase()
 {
     try {
-        execOnServer(m_serverUrl, QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
+        execOnServer(m_serverUrl,
+                     QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
     } catch (...) {
         // The whole cluster goes at the end of the run anyway.
     }

@@ -72,6 +72,12 @@ QString messageOf(const PGresult* result, PGconn* connection)
 
 [[noreturn]] void failWith(const PGresult* result, PGconn* connection)
 {
+    // The server went away (a restart, a network fault): said as such, and the next
+    // statement connects again.
+    if (PQstatus(connection) == CONNECTION_BAD)
+        throw DbError(QStringLiteral("与数据库服务器的连接已断开，请重试（%1）")
+                          .arg(messageOf(result, connection)),
+                      SQLITE_IOERR);
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const int code = state ? codeOfState(QByteArray(state)) : SQLITE_CANTOPEN;
     throw DbError::fromEngine(code, messageOf(result, connection));
@@ -215,13 +221,14 @@ void PgBook::connect()
     if (PQstatus(m_connection.get()) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(m_connection.get())).trimmed();
         m_connection.reset();
-        throw DbError(QStringLiteral("无法连接数据库服务器：%1（%2）").arg(withoutPassword(m_url), why),
-                      SQLITE_CANTOPEN);
+        throw DbError(
+            QStringLiteral("无法连接数据库服务器：%1（%2）").arg(withoutPassword(m_url), why),
+            SQLITE_CANTOPEN);
     }
     // Texts travel as UTF-8 and dates as YYYY-MM-DD, whatever the server's defaults; the
     // book's tables come first on the search path, the server's own never ahead of them.
     command("set client_encoding = 'UTF8'; set datestyle = 'ISO, YMD'; "
-               "set intervalstyle = 'iso_8601'; set extra_float_digits = 3");
+            "set intervalstyle = 'iso_8601'; set extra_float_digits = 3");
     ensureDatabaseOfThisProgram();
 }
 
@@ -305,10 +312,10 @@ StatementResult PgBook::run(const QByteArray& sql, const std::vector<Value>& par
         lengths.push_back(int(p.data.size()));
         formats.push_back(p.binary ? 1 : 0);
     }
-    const Result result = checked(PQexecParams(m_connection.get(), sql.constData(),
-                                               int(params.size()), types.data(), values.data(),
-                                               lengths.data(), formats.data(), 0),
-                                  m_connection.get());
+    const Result result =
+        checked(PQexecParams(m_connection.get(), sql.constData(), int(params.size()), types.data(),
+                             values.data(), lengths.data(), formats.data(), 0),
+                m_connection.get());
     StatementResult out;
     out.changes = m_changes = std::atoi(PQcmdTuples(result.get()));
     const int columns = PQnfields(result.get());

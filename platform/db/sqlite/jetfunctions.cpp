@@ -2,9 +2,9 @@
 
 #include "core/clock.h"
 #include "db/dberror.h"
-#include "jetoperators.h"
 #include "db/jettranslator.h"
 #include "db/money.h"
+#include "jetoperators.h"
 #include "sqliteowners.h"
 
 #include <QDate>

@@ -251,8 +251,8 @@ QStringList Connection::columnsOfFileTable(const QString& table)
 {
     sqlite3_stmt* stmt = prepare("select name from pragma_table_info(?1)");
     const QByteArray name = table.toUtf8();
-    check(sqlite3_bind_text64(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
+    check(
+        sqlite3_bind_text64(stmt, 1, name.constData(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
     QStringList columns;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)

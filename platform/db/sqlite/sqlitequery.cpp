@@ -69,8 +69,8 @@ sqlite3_stmt* prepareAndBind(Connection& connection, const JetTranslation& trans
             sqlite3_reset(stmt);
             throw DbError(QStringLiteral("参数 :%1 没有值").arg(name));
         }
-        const ParameterType type =
-            parameterType(name, translation, [&connection](const ParameterUse& use, const JetTranslation& t) {
+        const ParameterType type = parameterType(
+            name, translation, [&connection](const ParameterUse& use, const JetTranslation& t) {
                 return sqliteColumnType(connection.handle(), use, t);
             });
         bindValue(connection, stmt, i, typedValue(*it, type, name));

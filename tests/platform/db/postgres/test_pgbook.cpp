@@ -118,8 +118,8 @@ TEST_F(ServerBook, ParametersTakeTheTypeOfTheColumnTheyMeet)
         const char* column;
         Value value;
     };
-    for (const Refused& r : {Refused{"z_zero", QStringLiteral("12元")},
-                             Refused{"z_count", 12.5}, Refused{"z_date", QStringLiteral("昨天")}}) {
+    for (const Refused& r : {Refused{"z_zero", QStringLiteral("12元")}, Refused{"z_count", 12.5},
+                             Refused{"z_date", QStringLiteral("昨天")}}) {
         const QString column = QString::fromUtf8(r.column);
         EXPECT_THROW(exec(QStringLiteral("update s_zhanghu set %1 = :v").arg(column),
                           {{QStringLiteral("v"), r.value}}),
@@ -173,8 +173,9 @@ TEST_F(ServerBook, ABatchIsWrittenTogetherWithItsNewKeys)
                                     QStringLiteral("微信")}));
     EXPECT_EQ(accounts.value(2, QStringLiteral("id")),
               scalar(QStringLiteral("select id from s_zhanghu where z_name = '微信'")));
-    EXPECT_EQ(scalar(QStringLiteral("select z_zero from s_zhanghu where z_name = '现金'")).toMoney(),
-              Money::fromText(QStringLiteral("0.3")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("select z_zero from s_zhanghu where z_name = '现金'")).toMoney(),
+        Money::fromText(QStringLiteral("0.3")));
 }
 
 TEST_F(ServerBook, ARowChangedByAnotherComputerRefusesTheBatch)
@@ -216,13 +217,54 @@ TEST_F(ServerBook, AServerThatCannotBeReachedIsNamedWithoutItsPassword)
 {
     Connection c;
     try {
-        c.open(QStringLiteral("postgresql://family:secret@/book?host=/nonexistent&connect_timeout=2"));
+        c.open(
+            QStringLiteral("postgresql://family:secret@/book?host=/nonexistent&connect_timeout=2"));
         FAIL() << "a missing server was opened";
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), SQLITE_CANTOPEN);
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.what();
         EXPECT_FALSE(e.message().contains(QStringLiteral("secret"))) << e.what();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Ends every session of the book's database on the server, as a restart of the server does.
+void dropSessionsOf(const PgTestDatabase& database)
+{
+    execOnServer(testServer().url,
+                 QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                "where datname = '%1'")
+                     .arg(database.name()));
+}
+
+TEST_F(ServerBook, ALostSessionIsSaidAndTheNextStatementConnectsAgain)
+{
+    exec(QStringLiteral("insert into s_zhanghu (z_name) values ('现金')"));
+    dropSessionsOf(*database);
+    try {
+        names();
+        FAIL() << "a statement on a lost session seemed to run";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开")))
+            << e.what();
+    }
+    EXPECT_EQ(names(), QStringList{QStringLiteral("现金")});
+}
+
+TEST_F(ServerBook, ASessionLostInATransactionLeavesNothingHalfWritten)
+{
+    {
+        TransactionGuard transaction(book);
+        exec(QStringLiteral("insert into s_zhanghu (z_name) values ('现金')"));
+        dropSessionsOf(*database);
+        EXPECT_THROW(exec(QStringLiteral("insert into s_zhanghu (z_name) values ('银行卡')")),
+                     DbError);
+        EXPECT_THROW(transaction.commit(), DbError);
+    }
+    EXPECT_TRUE(names().isEmpty());
 }
 
 } // namespace
