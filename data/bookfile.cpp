@@ -2,7 +2,7 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
-#include "db/sqliteowners.h"
+#include "db/sqlite/sqliteowners.h"
 #include "migration.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "migration.h"
 
 #include "db/dberror.h"
-#include "db/sqliteowners.h"
+#include "db/sqlite/sqliteowners.h"
 #include "schema.h"
 
 #include <QDir>

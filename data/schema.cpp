@@ -1,7 +1,7 @@
 #include "schema.h"
 
 #include "db/dberror.h"
-#include "db/sqliteowners.h"
+#include "db/sqlite/sqliteowners.h"
 
 #include <QFile>
 #include <QFileInfo>

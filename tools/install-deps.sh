@@ -12,6 +12,7 @@ packages=(
   qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk xvfb xdotool xauth
   unzip ccache dpkg-dev file
   libzip-dev libfreexl-dev libofx-dev
+  libpq-dev postgresql-15
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqliteowners.h"
+#include "sqlite/sqliteowners.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +12,16 @@
 #include <mutex>
 #include <unordered_map>
 
-// The database connection the whole program shares. It opens an existing database of
-// this program only (a missing file is an error, never an empty new database; a file
-// without the settings table is refused before anything is written to it), registers
-// the Jet dialect's functions, and caches prepared statements by their translated text.
-// The book's own views and triggers are not trusted (trusted_schema off): they reach
-// only the functions that neither read tables nor follow the clock.
-// After a failed open, every later use tries to open again.
+class PgBook;
+
+// The database connection the whole program shares, to a book in a SQLite file or, named
+// by a postgresql:// URL, on a PostgreSQL server (postgres/pgbook.h); the pages see no
+// difference. It opens an existing database of this program only (a missing file is an
+// error, never an empty new database; a file without the settings table is refused
+// before anything is written to it), registers the Jet dialect's functions, and caches
+// prepared statements by their translated text. The book's own views and triggers are not
+// trusted (trusted_schema off): they reach only the functions that neither read tables
+// nor follow the clock. After a failed open, every later use tries to open again.
 class Connection final
 {
 public:
@@ -33,16 +36,30 @@ public:
     // The one connection of the program (owned by the data module's lifetime).
     static Connection& shared();
 
-    // Remembers the file name (relative names resolve against the working directory)
-    // and opens it. Throws DbError when the file is missing, not a database, or not a
-    // database of this program.
+    // Remembers the file name (relative names resolve against the working directory) or
+    // the server's URL and opens it. Throws DbError when the file is missing, not a
+    // database, or not a database of this program, or the server cannot be reached.
     void open(const QString& fileName);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
+    // The file name or the server's URL, as given to open().
     const QString& fileName() const { return m_fileName; }
 
-    // The open handle; opens the remembered file again if needed (throws DbError).
+    // Whether a book's name is the URL of a book on a PostgreSQL server
+    // (postgresql://... or postgres://...) rather than a file name.
+    static bool isServerUrl(const QString& name);
+    // Whether the remembered book is on a server.
+    bool isOnServer() const { return isServerUrl(m_fileName); }
+
+    // The open SQLite handle; opens the remembered file again if needed (throws DbError,
+    // also for a book on a server, which has none).
     sqlite3* handle();
+    // The session with the server of a book on a server; connects again if needed
+    // (throws DbError, also for a book in a file).
+    PgBook& server();
+
+    // The names of a table's columns, in their order (empty when there is no such table).
+    QStringList columnsOf(const QString& table);
 
     // Runs on every opening of the file, once the layer's own checks have passed: the
     // program brings its book to the schema it uses there. An exception refuses the file
@@ -59,9 +76,10 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // A prepared statement for SQLite text, reset and unbound; owned by the connection.
+    // A prepared statement for SQLite text (a book in a file only), reset and unbound;
+    // owned by the connection.
     sqlite3_stmt* prepare(const QByteArray& sqliteText);
-    // Runs SQLite text without parameters (schema scripts, pragmas).
+    // Runs the engine's own text without parameters (schema scripts, pragmas).
     void execScript(const QByteArray& sqliteText);
 
     long long lastInsertId();
@@ -72,8 +90,17 @@ public:
     [[noreturn]] void fail(const QString& context = {});
 
 private:
+    // The SQLite side (sqlite/sqliteconnection.cpp).
+    sqlite3* fileHandle();
     SqliteHandle openHandle();
     void ensureDatabaseOfThisProgram();
+    void beginOnFile();
+    void commitOnFile();
+    void rollbackOnFile();
+    void execScriptOnFile(const QByteArray& sqliteText);
+    long long lastInsertIdOnFile();
+    int changesOnFile();
+    QStringList columnsOfFileTable(const QString& table);
     std::int64_t schemaVersion();
     bool wroteSinceBegin();
 
@@ -87,6 +114,8 @@ private:
     std::int64_t m_schemaAtBegin = 0;
     std::unordered_map<QByteArray, StatementHandle> m_statements;
     std::function<void(sqlite3*)> m_openStep;
+    // The book on a server, when the name is a URL.
+    std::unique_ptr<PgBook> m_server;
 };
 
 // Begins a transaction and rolls it back on scope exit unless committed.

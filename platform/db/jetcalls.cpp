@@ -108,10 +108,20 @@ QString emitCall(const QString& name, View inside)
         {QStringLiteral("lcase"), QStringLiteral("lower")},
     };
     QString target = renamed.value(lower, name);
+    if (forServer() && lower == u"nz")
+        target = QStringLiteral("coalesce");
     if (lower == u"date") {
         if (!inside.empty())
             fail(QStringLiteral("date() 不带参数"));
         target = QStringLiteral("jet_date");
+    }
+    // The server has no access to the program's clock: its day and time go with the
+    // statement as parameters, bound when it runs.
+    if (forServer() && (lower == u"date" || lower == u"now")) {
+        if (!inside.empty())
+            fail(QStringLiteral("%1() 不带参数").arg(lower));
+        return lower == u"date" ? QStringLiteral("CAST(:vormel_today AS date)")
+                                : QStringLiteral("CAST(:vormel_now AS timestamp)");
     }
     QStringList emitted;
     for (View a : args)

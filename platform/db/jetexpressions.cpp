@@ -306,7 +306,9 @@ QString emitAtom(const Node& n)
     case Tok::String:
         return quoteString(n.text);
     case Tok::Date:
-        return u'\'' + n.text + u'\'';
+        // The server takes a quoted text for whatever its neighbour is; a day must stay a
+        // day, also beside + and -.
+        return (forServer() ? QStringLiteral("DATE '") : QStringLiteral("'")) + n.text + u'\'';
     case Tok::Group:
         return u'(' + emitGroupInside(n.children) + u')';
     default:

@@ -135,6 +135,13 @@ SelectOut translateSelect(View seq, bool nested)
         out.top = -1;
         return out;
     }
+    if (forServer()) {
+        // The server keeps the rows tied with the N-th itself.
+        out.sql = emitSeq(all) + QStringLiteral(" FETCH FIRST ") + QString::number(out.top) +
+                  QStringLiteral(" ROWS WITH TIES");
+        out.top = -1;
+        return out;
+    }
     const int fromAt = findWord(all, u"from");
     const size_t listEnd = fromAt >= 0 ? size_t(fromAt) : size_t(orderAt);
     View selectList = all.subspan(listStart, listEnd - listStart);
@@ -213,7 +220,7 @@ QString translateDelete(View seq)
         whereAt == 2 && std::any_of(rest.begin() + whereAt, rest.end(), [](const Node& n) {
             return n.type == Tok::Group && !n.children.empty() && n.children[0].isWord(u"select");
         });
-    if (!hasSubSelect)
+    if (!hasSubSelect || forServer())
         return QStringLiteral("DELETE ") + emitSeq(rest);
     // SQLite reads the whole table for a one-pass delete with a sub-select ("not in
     // (select id from ...)"); choosing the rows first lets a covering index answer.

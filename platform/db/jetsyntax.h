@@ -48,6 +48,14 @@ using View = std::span<const Node>;
 
 [[noreturn]] void fail(const QString& what);
 
+// The engine the statement being translated is for (set by translateJetUncached for
+// the whole translation, sub-selects included).
+JetTarget target();
+inline bool forServer()
+{
+    return target() == JetTarget::Postgres;
+}
+
 Seq tokenize(const QString& s);
 // Folds ( ... ) into Group nodes, refusing nesting deeper than maxJetNesting.
 Seq nest(const Seq& flat, size_t& i, int depth);

@@ -11,8 +11,32 @@
 
 using namespace jet;
 
-JetTranslation translateJetUncached(const QString& jet)
+namespace {
+thread_local JetTarget currentTarget = JetTarget::Sqlite;
+
+// Sets the target for one translation and puts the outer one back after it (a DSum's
+// sub-select is translated inside its statement).
+class TargetScope final
 {
+public:
+    explicit TargetScope(JetTarget t) : m_outer(currentTarget) { currentTarget = t; }
+    ~TargetScope() { currentTarget = m_outer; }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+private:
+    JetTarget m_outer;
+};
+} // namespace
+
+JetTarget jet::target()
+{
+    return currentTarget;
+}
+
+JetTranslation translateJetUncached(const QString& jet, JetTarget target)
+{
+    const TargetScope scope(target);
     Seq flat = tokenize(jet);
     size_t pos = 0;
     Seq seq = nest(flat, pos, 0);
@@ -48,12 +72,13 @@ JetTranslation translateJetUncached(const QString& jet)
     return out;
 }
 
-JetTranslation translateJet(const QString& jet)
+JetTranslation translateJet(const QString& jet, JetTarget target)
 {
-    static thread_local QHash<QString, JetTranslation> cache;
+    static thread_local QHash<QString, JetTranslation> caches[2];
+    QHash<QString, JetTranslation>& cache = caches[target == JetTarget::Postgres ? 1 : 0];
     if (auto it = cache.constFind(jet); it != cache.constEnd())
         return *it;
-    JetTranslation t = translateJetUncached(jet);
+    JetTranslation t = translateJetUncached(jet, target);
     if (cache.size() > 2000)
         cache.clear();
     cache.insert(jet, t);

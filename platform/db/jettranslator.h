@@ -19,7 +19,16 @@ struct ParameterUse
     QString column; // lower case
 };
 
-// A Jet-dialect statement turned into SQLite text.
+// The engine a statement is translated for: SQLite, with the functions the layer
+// registers (sqlite/jetfunctions.cpp), or a PostgreSQL server, with the functions the
+// book's schema installs there (postgres/pgfunctions.cpp).
+enum class JetTarget
+{
+    Sqlite,
+    Postgres,
+};
+
+// A Jet-dialect statement turned into the target engine's text.
 struct JetTranslation
 {
     QByteArray sql;
@@ -47,6 +56,6 @@ constexpr int maxJetNesting = 20;
 // DSum, isnull, iif, top N with ties, UPDATE ... INNER JOIN ... SET, & and + on text,
 // exact + and - on money. Throws DbError on a form it cannot translate.
 // Results are cached, so translating the same text again is a lookup.
-JetTranslation translateJet(const QString& jet);
+JetTranslation translateJet(const QString& jet, JetTarget target = JetTarget::Sqlite);
 // The same without the cache (for measuring the translation itself).
-JetTranslation translateJetUncached(const QString& jet);
+JetTranslation translateJetUncached(const QString& jet, JetTarget target = JetTarget::Sqlite);

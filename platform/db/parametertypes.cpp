@@ -2,12 +2,9 @@
 
 #include "dberror.h"
 #include "jettranslator.h"
-#include "sqliteowners.h"
 
 #include <QHash>
 #include <QTime>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,156 +12,11 @@
 
 namespace {
 
-ParameterType typeOfDeclaration(const QString& declared)
+std::optional<ParameterType> found(const QHash<QString, ParameterType>& types,
+                                   const QString& column)
 {
-    const QString d = declared.toUpper();
-    if (d == u"CURRENCY" || d == u"MONEY")
-        return ParameterType::Money;
-    if (d == u"DATE")
-        return ParameterType::Date;
-    if (d.contains(u"INT"))
-        return ParameterType::Integer;
-    if (d.contains(u"TEXT") || d.contains(u"CHAR"))
-        return ParameterType::Text;
-    return ParameterType::AsGiven;
-}
-
-// The declared column types of one open database, by table and by column name.
-class ColumnTypes final
-{
-public:
-    explicit ColumnTypes(sqlite3* db)
-    {
-        static const char* sql = "SELECT m.name, p.name, p.type FROM sqlite_master AS m "
-                                 "JOIN pragma_table_info(m.name) AS p "
-                                 "WHERE m.type IN ('table', 'view')";
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-            return;
-        const StatementHandle stmt(raw);
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            const QString table = text(stmt.get(), 0).toLower();
-            const QString column = text(stmt.get(), 1).toLower();
-            const ParameterType type = typeOfDeclaration(text(stmt.get(), 2));
-            m_byTable[table].insert(column, type);
-            // A name declared as two kinds in different tables tells nothing alone.
-            const auto known = m_byColumn.constFind(column);
-            m_byColumn.insert(column, known == m_byColumn.constEnd() || *known == type
-                                          ? type
-                                          : ParameterType::AsGiven);
-        }
-        m_complete = rc == SQLITE_DONE;
-        m_schemaVersion = schemaVersion(db);
-    }
-
-    bool complete() const { return m_complete; }
-    bool current(sqlite3* db) const { return m_schemaVersion == schemaVersion(db); }
-
-    static int schemaVersion(sqlite3* db)
-    {
-        sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &raw, nullptr);
-        const StatementHandle stmt(raw);
-        if (rc == SQLITE_OK && sqlite3_step(stmt.get()) == SQLITE_ROW)
-            return sqlite3_column_int(stmt.get(), 0);
-        return -1;
-    }
-
-    // The type of the column, nullopt when no table has it.
-    std::optional<ParameterType> typeOf(const QString& table, const QString& column,
-                                        const JetTranslation& translation) const
-    {
-        if (!table.isEmpty())
-            return inTable(translation.aliases.value(table, table), column);
-        for (const QString& t : translation.tables) {
-            const auto columns = m_byTable.constFind(t);
-            if (columns == m_byTable.constEnd())
-                continue;
-            if (const auto type = columns->constFind(column); type != columns->constEnd())
-                return *type;
-        }
-        return found(m_byColumn, column);
-    }
-
-private:
-    static QString text(sqlite3_stmt* stmt, int column)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
-    }
-    static std::optional<ParameterType> found(const QHash<QString, ParameterType>& types,
-                                              const QString& column)
-    {
-        const auto type = types.constFind(column);
-        return type == types.constEnd() ? std::nullopt : std::optional(*type);
-    }
-    std::optional<ParameterType> inTable(const QString& table, const QString& column) const
-    {
-        const auto t = m_byTable.constFind(table);
-        return found(t == m_byTable.constEnd() ? m_byColumn : *t, column);
-    }
-
-    QHash<QString, QHash<QString, ParameterType>> m_byTable;
-    QHash<QString, ParameterType> m_byColumn;
-    bool m_complete = false;
-    int m_schemaVersion = -1;
-};
-
-// Read once per connection: a function registered with the types as its data is dropped
-// by SQLite when the connection closes, and takes the types with it.
-QHash<sqlite3*, ColumnTypes*>& typesByConnection()
-{
-    static QHash<sqlite3*, ColumnTypes*> all;
-    return all;
-}
-
-struct Owner
-{
-    sqlite3* db;
-    ColumnTypes* types;
-};
-
-void dropTypes(void* p)
-{
-    auto* owner = static_cast<Owner*>(p);
-    auto& all = typesByConnection();
-    if (all.value(owner->db) == owner->types)
-        all.remove(owner->db);
-    delete owner->types;
-    delete owner;
-}
-
-void neverCalled(sqlite3_context*, int, sqlite3_value**) {}
-
-const ColumnTypes* readColumnTypes(sqlite3* db)
-{
-    auto* types = new ColumnTypes(db);
-    if (!types->complete()) {
-        delete types;
-        return nullptr;
-    }
-    typesByConnection().insert(db, types);
-    // Registering again drops the types read before; a failure has dropped these.
-    if (sqlite3_create_function_v2(db, "vormel_column_types", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY,
-                                   new Owner{db, types}, neverCalled, nullptr, nullptr,
-                                   dropTypes) != SQLITE_OK)
-        return nullptr;
-    return types;
-}
-
-// The type of a column; a column not found sends for the types again when the schema
-// changed since they were read (a table made after the first statement).
-ParameterType columnType(sqlite3* db, const ParameterUse& use, const JetTranslation& translation)
-{
-    const ColumnTypes* types = typesByConnection().value(db);
-    if (!types && !(types = readColumnTypes(db)))
-        return ParameterType::AsGiven;
-    auto type = types->typeOf(use.table, use.column, translation);
-    if (!type && !types->current(db))
-        if ((types = readColumnTypes(db)))
-            type = types->typeOf(use.table, use.column, translation);
-    return type.value_or(ParameterType::AsGiven);
+    const auto type = types.constFind(column);
+    return type == types.constEnd() ? std::nullopt : std::optional(*type);
 }
 
 [[noreturn]] void refuse(const Value& value, const QString& name, const char* what)
@@ -309,7 +161,55 @@ Value asText(const Value& v)
 
 } // namespace
 
-ParameterType parameterType(const QString& name, const JetTranslation& translation, sqlite3* db)
+ParameterType typeOfDeclaration(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d == u"CURRENCY" || d == u"MONEY" || d.startsWith(u"NUMERIC"))
+        return ParameterType::Money;
+    if (d == u"DATE")
+        return ParameterType::Date;
+    if (d.contains(u"INT"))
+        return ParameterType::Integer;
+    if (d.contains(u"TEXT") || d.contains(u"CHAR"))
+        return ParameterType::Text;
+    return ParameterType::AsGiven;
+}
+
+void ColumnTypes::add(const QString& table, const QString& column, const QString& declared)
+{
+    const QString t = table.toLower();
+    const QString c = column.toLower();
+    const ParameterType type = typeOfDeclaration(declared);
+    m_byTable[t].insert(c, type);
+    // A name declared as two kinds in different tables tells nothing alone.
+    const auto known = m_byColumn.constFind(c);
+    m_byColumn.insert(c, known == m_byColumn.constEnd() || *known == type ? type
+                                                                          : ParameterType::AsGiven);
+}
+
+std::optional<ParameterType> ColumnTypes::typeOf(const QString& table, const QString& column,
+                                                 const JetTranslation& translation) const
+{
+    if (!table.isEmpty())
+        return inTable(translation.aliases.value(table, table), column);
+    for (const QString& t : translation.tables) {
+        const auto columns = m_byTable.constFind(t);
+        if (columns == m_byTable.constEnd())
+            continue;
+        if (const auto type = columns->constFind(column); type != columns->constEnd())
+            return *type;
+    }
+    return found(m_byColumn, column);
+}
+
+std::optional<ParameterType> ColumnTypes::inTable(const QString& table, const QString& column) const
+{
+    const auto t = m_byTable.constFind(table);
+    return found(t == m_byTable.constEnd() ? m_byColumn : *t, column);
+}
+
+ParameterType parameterType(const QString& name, const JetTranslation& translation,
+                            const ColumnTypeOf& columnType)
 {
     const auto use = translation.parameters.constFind(name);
     if (use == translation.parameters.constEnd())
@@ -322,7 +222,7 @@ ParameterType parameterType(const QString& name, const JetTranslation& translati
     case ParameterUse::Kind::Column:
         break;
     }
-    return columnType(db, *use, translation);
+    return columnType(*use, translation);
 }
 
 Value typedValue(const Value& value, ParameterType type, const QString& name)

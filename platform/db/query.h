@@ -9,7 +9,6 @@
 #include <vector>
 
 class Connection;
-struct sqlite3_stmt;
 
 // A statement in the Jet dialect with named parameters (:name). open() runs a
 // statement that returns rows and keeps them all, with a current row, like a static
@@ -64,9 +63,6 @@ public:
                     const QHash<QString, Value>& parameters = {});
 
 private:
-    sqlite3_stmt* prepareAndBind(const struct JetTranslation& translation);
-    static Value readColumn(sqlite3_stmt* stmt, int column, const QString& declaredType);
-
     Connection& m_connection;
     QString m_sql;
     QHash<QString, Value> m_bindings;

@@ -4,8 +4,6 @@
 #include "dberror.h"
 #include "query.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace {
@@ -129,12 +127,9 @@ void RecordSet::loadWritableColumns()
         m_keyColumn = -1;
         return;
     }
-    Query info(m_connection);
-    info.setSql(QStringLiteral("pragma table_info(%1)").arg(quotedName(m_table)));
-    info.open();
     QStringList tableColumns;
-    for (int r = 0; r < info.rowCount(); ++r)
-        tableColumns << info.value(r, info.columnIndex(QStringLiteral("name"))).toText().toLower();
+    for (const QString& column : m_connection.columnsOf(m_table))
+        tableColumns << column.toLower();
     m_writable.assign(m_columns.size(), false);
     m_keyColumn = -1;
     for (int c = 0; c < m_columns.size(); ++c) {

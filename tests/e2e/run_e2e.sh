@@ -10,6 +10,7 @@
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
+source "$(dirname "$0")/../windowdriver.sh"
 cleanup() {
   [ -n "${prog:-}" ] && kill "$prog" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
@@ -41,44 +42,22 @@ cat > "$work/bill.csv" <<BILL
 $(date +%F) 08:01:02,商户消费,早餐店,豆浆油条,支出,¥8.50,零钱,支付成功,4200001	,M1	,/
 BILL
 
-# An X server on a free display.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
 
 cd "$work"
 ./vormel > "$work/vormel.log" 2>&1 &
 prog=$!
+program_log="$work/vormel.log"
 
 # The login dialog over the home page; the default member has no password: Enter.
-login=$(timeout 30 xdotool search --sync --onlyvisible --name '^软件登陆' | head -n1)
-xdotool windowfocus --sync "$login"
-sleep 0.5
-xdotool key Return
-for _ in $(seq 150); do
-  xdotool search --onlyvisible --name '^软件登陆' > /dev/null 2>&1 || break
-  sleep 0.1
-done
-if xdotool search --onlyvisible --name '^软件登陆' > /dev/null 2>&1; then
-  echo "the login dialog is still open"; exit 1
-fi
-
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vormel家庭理财软件$' | head -n1)
-eval "$(xdotool getwindowgeometry --shell "$main")"
+log_in_with_enter
+find_main_window
 echo "main window at $X,$Y size ${WIDTH}x$HEIGHT"
-# Window coordinates: the navigation bar under the 58-pixel banner, the page below it
-# at 93; 日常记账 is at left 178, 账户管理 at left 372.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.5}"; }
-click $((178 + 44)) $((58 + 16)) 1.5
+# Window coordinates: the page lies below the navigation bar at 93; 日常记账 is the
+# navigation button at left 178, 账户管理 at left 372.
+click_navigation 178 1.5
 click 67 145            # 增加
 click 189 239           # the category input opens the picker
 xdotool type --delay 100 gz
@@ -87,21 +66,18 @@ click 140 335 0.7       # the one row left: 工资
 click 177 264 0.3       # the amount
 xdotool type --delay 100 12.5
 click 258 145 0         # 保存
-box=$(timeout 15 xdotool search --sync --onlyvisible --name '^系统提示' | head -n1)
-[ -n "$box" ] || { echo "no message after 保存"; exit 1; }
-xdotool windowfocus --sync "$box"
-xdotool key Return
+answer_with_enter '^系统提示' "no message after 保存"
 sleep 0.5
 stored=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_shouru" | tail -n +2)
 echo "stored: $stored"
-[ "$stored" = "$(printf '12.5\t2\t1\t%s' "$(date +%F)")" ] || { echo "the record was not stored as typed"; exit 1; }
+[ "$stored" = "$(printf '12.5\t2\t1\t%s' "$(date +%F)")" ] || fail "the record was not stored as typed"
 # Every page of the program in the real window: each navigation button, then the side
 # tabs down the right edge (three places; a page with two tabs has nothing at the third).
 for left in 88 178 276 372 469 566 664 759 856; do
-  click $((left + 44)) $((58 + 16)) 0.7
+  click_navigation "$left" 0.7
   for tab in 165 268 372; do
     click 943 "$tab" 0.5
-    kill -0 "$prog" 2>/dev/null || { echo "the program died on a page (navigation $left, tab $tab)"; cat "$work/vormel.log"; exit 1; }
+    kill -0 "$prog" 2>/dev/null || fail "the program died on a page (navigation $left, tab $tab)"
     # VORMEL_E2E_SHOTS=DIR keeps a picture of each page to look at.
     if [ -n "${VORMEL_E2E_SHOTS:-}" ]; then
       VORMEL_SHOT="$VORMEL_E2E_SHOTS/page_${left}_${tab}.png" \
@@ -111,33 +87,30 @@ for left in 88 178 276 372 469 566 664 759 856; do
 done
 # 账单导入: the third side tab of 数据管理; 选择账单, the bill's path typed into the file
 # dialog, 导入 and its question answered with Enter.
-click $((856 + 44)) $((58 + 16)) 0.7
+click_navigation 856 0.7
 click 943 372 1
 click 368 141 0         # 选择账单
 dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^选择账单文件' | head -n1)
-[ -n "$dialog" ] || { echo "no file dialog after 选择账单"; exit 1; }
+[ -n "$dialog" ] || fail "no file dialog after 选择账单"
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 xdotool type --delay 20 "$work/bill.csv"
 xdotool key Return
 sleep 1.5
 click 442 141 0         # 导入
-box=$(timeout 15 xdotool search --sync --onlyvisible --name '^系统提示' | head -n1)
-[ -n "$box" ] || { echo "no question after 导入"; exit 1; }
-xdotool windowfocus --sync "$box"
-xdotool key Return
+answer_with_enter '^系统提示' "no question after 导入"
 for _ in $(seq 50); do
   imported=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_zhichu" | tail -n +2)
   [ -n "$imported" ] && break
   sleep 0.2
 done
 echo "imported: $imported"
-[ "$imported" = "$(printf '8.5\t2\t1\t%s' "$(date +%F)")" ] || { echo "the bill's line was not imported"; cat "$work/vormel.log"; exit 1; }
+[ "$imported" = "$(printf '8.5\t2\t1\t%s' "$(date +%F)")" ] || fail "the bill's line was not imported"
 sleep 0.5
 xdotool key Return      # the summary
 sleep 0.5
-click $((372 + 44)) $((58 + 16)) 0.7
+click_navigation 372 0.7
 
-kill -0 "$prog" || { echo "the program died"; cat "$work/vormel.log"; exit 1; }
+kill -0 "$prog" || fail "the program died"
 "$bin/vormel-screencheck" "$X" "$Y" "$WIDTH" "$HEIGHT"
 echo "end-to-end: passed"

@@ -26,6 +26,7 @@ if dpkg-query -W -f='${Status}' vormel 2>/dev/null | grep -q 'install ok install
 fi
 
 work=$(mktemp -d)
+source "$(dirname "$0")/../windowdriver.sh"
 # The new user's home lies inside; the user must be able to reach it.
 chmod 755 "$work"
 user="vormel-test-$$"
@@ -59,17 +60,7 @@ done
 
 useradd --create-home --home-dir "$home" --shell /usr/sbin/nologin "$user"
 
-# An X server on a free display.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 
 # The menu entry's command as the desktop runs it for the new user: from the home folder,
 # with nothing of this shell's environment but the display.
@@ -80,32 +71,20 @@ setpriv --reuid="$user" --regid="$user" --init-groups \
   env -i HOME="$home" USER="$user" LOGNAME="$user" LANG=C.UTF-8 PATH=/usr/bin:/bin \
   DISPLAY="$DISPLAY" "$command" > "$work/vormel.log" 2>&1 &
 prog=$!
-fail() { echo "$1"; cat "$work/vormel.log"; exit 1; }
+program_log="$work/vormel.log"
 
 # The login dialog over the home page; the ready book's member has no password: Enter.
-login=$(timeout 60 xdotool search --sync --onlyvisible --name '^软件登陆' | head -n1)
-[ -n "$login" ] || fail "no login dialog"
-xdotool windowfocus --sync "$login"
-sleep 0.5
-xdotool key Return
-for _ in $(seq 150); do
-  xdotool search --onlyvisible --name '^软件登陆' > /dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^软件登陆' > /dev/null 2>&1 && fail "the login dialog is still open"
+log_in_with_enter 60
 
 book="$home/.local/share/vormel/kdb.dll"
 [ -f "$book" ] || fail "no book in the data folder: $book"
 [ "$(stat -c '%a %U' "$book")" = "600 $user" ] || fail "the book is not private: $(stat -c '%a %U' "$book")"
 [ "$(stat -c '%a %U' "$(dirname "$book")")" = "700 $user" ] || fail "its folder is not private"
 
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vormel家庭理财软件$' | head -n1)
-[ -n "$main" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-# Window coordinates as in the end-to-end test: the navigation bar under the 58-pixel
-# banner, 日常记账 at left 178; 支出记账 is the second side tab.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.5}"; }
-click $((178 + 44)) $((58 + 16)) 1.5
+find_main_window
+# Window coordinates as in the end-to-end test: 日常记账 is the navigation button at
+# left 178; 支出记账 is the second side tab.
+click_navigation 178 1.5
 click 943 268 1.5       # 支出记账
 click 67 145            # 增加
 click 189 239           # the category input opens the picker
@@ -115,10 +94,7 @@ click 140 335 0.7       # the one row left: 买菜
 click 177 264 0.3       # the amount
 xdotool type --delay 100 23.5
 click 258 145 0         # 保存
-box=$(timeout 15 xdotool search --sync --onlyvisible --name '^系统提示' | head -n1)
-[ -n "$box" ] || fail "no message after 保存"
-xdotool windowfocus --sync "$box"
-xdotool key Return
+answer_with_enter '^系统提示' "no message after 保存"
 sleep 0.5
 shot() {
   [ -n "${VORMEL_PACKAGE_SHOTS:-}" ] || return 0
@@ -132,7 +108,7 @@ echo "stored: $stored"
 [ "$stored" = "$(printf '23.5\t买菜\t现金\t%s' "$(date +%F)")" ] || fail "the expense is not in the book as typed"
 [ ! -e /usr/lib/vormel/kdb.dll ] && [ ! -e "$home/kdb.dll" ] || fail "a book was made outside the data folder"
 
-click $((856 + 44)) $((58 + 16)) 1  # 数据管理 shows where the book is
+click_navigation 856 1  # 数据管理 shows where the book is
 shot datamanagement
 # 数据导出到Excel, 支出, 导出 and a name typed into the file dialog: the workbook is
 # written by a module the installed program loads from its folder.

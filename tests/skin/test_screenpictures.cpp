@@ -2,6 +2,7 @@
 
 #include "jpegdecoder.h"
 #include "pagefaces.h"
+#include "picturesizes.h"
 #include "screenpictures.h"
 #include "storedpictures.h"
 
@@ -112,20 +113,6 @@ TEST(ScreenPictures, AnUnknownNameGivesNoPictureOnAnyScreen)
 }
 
 // ---- The skin libraries ---------------------------------------------------------------
-
-// Every picture the program asks a skin for, with its logical size.
-std::vector<std::pair<QString, QSize>> skinPictureSizes()
-{
-    std::vector<std::pair<QString, QSize>> pictures{
-        {QStringLiteral("top"), PageFaces::BannerSize},
-        {QStringLiteral("bottom"), PageFaces::StatusStripSize},
-    };
-    for (int marked = 1; marked <= 9; ++marked)
-        pictures.emplace_back(QStringLiteral("f_%1").arg(marked), PageFaces::NavigationBarSize);
-    for (const PageFaces::PageFace& face : PageFaces::pageFaces())
-        pictures.emplace_back(face.pictureName.toString(), face.size);
-    return pictures;
-}
 
 // The mean difference per pixel and channel of two pictures of one size.
 double meanDifference(const QImage& a, const QImage& b)
@@ -244,17 +231,7 @@ TEST_F(SkinTest, The1xPicturesAreTheSameWithOrWithoutThe2xDrawings)
 
 TEST(StoredPictures, EachHasA2xDrawingAtTheSameLogicalSize)
 {
-    const std::pair<QString, QSize> cases[] = {
-        {StoredPictures::loginBackground(), QSize(471, 265)},
-        {StoredPictures::starLevel(1), QSize(249, 184)},
-        {StoredPictures::starLevel(5), QSize(249, 184)},
-        {StoredPictures::blankDecoration(), QSize(49, 25)},
-        {StoredPictures::skinPreview(1), QSize(245, 160)},
-        {StoredPictures::skinPreview(2), QSize(245, 160)},
-        {StoredPictures::skinPreview(6), QSize(245, 160)},
-        {StoredPictures::notice(), QSize(998, 538)},
-    };
-    for (const auto& [path, size] : cases) {
+    for (const auto& [path, size] : storedPictureSizes()) {
         SCOPED_TRACE(path.toStdString());
         const QImage normal = decodeJpeg(StoredPictures::bytes(path));
         EXPECT_EQ(StoredPictures::forScreen(path, 1.0), normal);

@@ -1,26 +1,13 @@
 #include "skintest.h"
 
 #include "pagefaces.h"
+#include "picturesizes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 
 namespace {
-
-// Every picture the program asks a skin for, with the size it must have.
-std::vector<std::pair<QString, QSize>> expectedPictures()
-{
-    std::vector<std::pair<QString, QSize>> pictures{
-        {QStringLiteral("top"), PageFaces::BannerSize},
-        {QStringLiteral("bottom"), PageFaces::StatusStripSize},
-    };
-    for (int marked = 1; marked <= 9; ++marked)
-        pictures.emplace_back(QStringLiteral("f_%1").arg(marked), PageFaces::NavigationBarSize);
-    for (const PageFaces::PageFace& face : PageFaces::pageFaces())
-        pictures.emplace_back(face.pictureName.toString(), face.size);
-    return pictures;
-}
 
 QColor averageColour(const QImage& image, const QRect& area)
 {
@@ -117,7 +104,7 @@ TEST_P(EverySkin, HasEveryPictureAtItsSizeAndNothingElse)
 {
     SkinLibrary::load(QStringLiteral("pskinbag%1.dll").arg(GetParam()));
     ASSERT_TRUE(SkinLibrary::isLoaded());
-    for (const auto& [name, size] : expectedPictures()) {
+    for (const auto& [name, size] : skinPictureSizes()) {
         const QImage picture = LoadSkinPicture(name);
         EXPECT_EQ(picture.size(), size) << name.toStdString();
     }

@@ -1,4 +1,5 @@
 #include "jpegdecoder.h"
+#include "picturesizes.h"
 #include "storedpictures.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,7 @@ namespace {
 
 TEST(StoredPictures, EachDecodesAtItsSize)
 {
-    const std::pair<QString, QSize> cases[] = {
-        {StoredPictures::loginBackground(), QSize(471, 265)},
-        {StoredPictures::starLevel(1), QSize(249, 184)},
-        {StoredPictures::starLevel(3), QSize(249, 184)},
-        {StoredPictures::starLevel(5), QSize(249, 184)},
-        {StoredPictures::blankDecoration(), QSize(49, 25)},
-        {StoredPictures::skinPreview(1), QSize(245, 160)},
-        {StoredPictures::skinPreview(2), QSize(245, 160)},
-        {StoredPictures::skinPreview(6), QSize(245, 160)},
-        {StoredPictures::notice(), QSize(998, 538)},
-    };
-    for (const auto& [path, size] : cases)
+    for (const auto& [path, size] : storedPictureSizes())
         EXPECT_EQ(decodeJpeg(StoredPictures::bytes(path)).size(), size) << path.toStdString();
 }
 

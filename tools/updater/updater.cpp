@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     const auto answer = QMessageBox::information(
         nullptr, title,
         QStringLiteral(
-            "发现新版本。\n\n升级前请先在“系统管理”中备份数据。\n按“确定”打开下载页面。"),
+            "发现新版本。\n\n升级前请先在“数据管理”中备份数据。\n按“确定”打开下载页面。"),
         QMessageBox::Ok | QMessageBox::Cancel);
     if (answer == QMessageBox::Ok)
         QDesktopServices::openUrl(QUrl(QStringLiteral("http://update.vormel.cn/download.html")));

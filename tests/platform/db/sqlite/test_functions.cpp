@@ -1,7 +1,7 @@
 #include "testdb.h"
 
 #include "db/dberror.h"
-#include "db/jetfunctions.h"
+#include "db/sqlite/jetfunctions.h"
 
 #include <sqlite3.h>
 

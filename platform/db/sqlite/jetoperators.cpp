@@ -1,6 +1,6 @@
 #include "jetoperators.h"
 
-#include "dberror.h"
+#include "db/dberror.h"
 #include "sqliteowners.h"
 
 #include <QString>

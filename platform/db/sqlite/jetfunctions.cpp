@@ -1,10 +1,10 @@
 #include "jetfunctions.h"
 
-#include "../core/clock.h"
-#include "dberror.h"
+#include "core/clock.h"
+#include "db/dberror.h"
+#include "db/jettranslator.h"
+#include "db/money.h"
 #include "jetoperators.h"
-#include "jettranslator.h"
-#include "money.h"
 #include "sqliteowners.h"
 
 #include <QDate>
