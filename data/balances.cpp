@@ -280,8 +280,10 @@ void markFiguresHolding(Connection& connection, const RecordTotals& totals)
 RecordTotals RecomputeBalances(Connection& connection, bool withOrphanCleanup)
 {
     // Only the home page's run, with its clean-up, leaves figures and totals the next
-    // start may keep; while nothing changed they are read instead of every record.
-    const bool keeps = withOrphanCleanup;
+    // start may keep; while nothing changed they are read instead of every record. A
+    // book file keeps them (its triggers and SQLite's schema version); a book on a
+    // database server has neither, and its figures are recomputed at every run.
+    const bool keeps = withOrphanCleanup && !connection.isOnServer();
     if (keeps) {
         if (std::optional<RecordTotals> kept = keptTotals(connection))
             return *kept;
