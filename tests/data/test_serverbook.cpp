@@ -187,6 +187,22 @@ TEST_F(ServerReadyBook, RefusesTooLongTextsAndMoneyOutOfRange)
     EXPECT_EQ(rows(u"select z_zero from s_zhanghu"_s), QStringList{u"-99999999999.9999"_s});
 }
 
+// As in a book file, only a new or changed text is measured: a row copied from an older
+// book with a longer text keeps it while its other columns are edited.
+TEST_F(ServerReadyBook, KeepsAnOlderLongerTextWhileOtherColumnsChange)
+{
+    // Written past the book's triggers, as an older book's row would have been.
+    execOnServer(database->url(),
+                 u"set session_replication_role = replica; "
+                 u"update s_zhanghu set z_name = repeat('账', 60)"_s);
+    EXPECT_NO_THROW(exec(u"update s_zhanghu set z_zero = :zero"_s, {{u"zero"_s, u"10"_s}}));
+    EXPECT_NO_THROW(exec(u"update s_zhanghu set z_name = z_name, z_zero = 11"_s));
+    EXPECT_THROW(exec(u"update s_zhanghu set z_name = :name"_s, {{u"name"_s, QString(51, u'户')}}),
+                 DbError);
+    EXPECT_EQ(rows(u"select z_name, z_zero from s_zhanghu"_s),
+              QStringList{QString(60, u'账') + u"|11"_s});
+}
+
 // A second book is never made over the first, nor in a database that holds anything.
 TEST_F(ServerReadyBook, IsNeverCreatedAgainOverABook)
 {
