@@ -2,6 +2,7 @@
 #include "testpg.h"
 
 #include "db/dberror.h"
+#include "balances.h"
 #include "readybook.h"
 #include "schema.h"
 
@@ -201,6 +202,36 @@ TEST_F(ServerReadyBook, KeepsAnOlderLongerTextWhileOtherColumnsChange)
                  DbError);
     EXPECT_EQ(rows(u"select z_name, z_zero from s_zhanghu"_s),
               QStringList{QString(60, u'账') + u"|11"_s});
+}
+
+// The balance recomputation of the home page and of the account page, on the ready
+// book: the records and a transfer reach the account's figures exactly.
+TEST_F(ServerReadyBook, RecomputesTheBalancesFromTheRecords)
+{
+    exec(u"insert into s_zhanghu (z_name, z_zero) values (:name, :zero)"_s,
+         {{u"name"_s, u"银行卡"_s}, {u"zero"_s, u"100.1"_s}});
+    const QString record = u"insert into {table} (f_fenleiid, s_jine, s_userid, s_zhanghuid, "
+                           u"s_date) select id, :amount, 1, 1, :day from {categories} "
+                           u"where f_name = :category"_s;
+    const auto add = [&](const QString& table, const QString& categories,
+                         const QString& category, const QString& amount) {
+        exec(QString(record).replace(u"{table}"_s, table).replace(u"{categories}"_s, categories),
+             {{u"amount"_s, amount}, {u"day"_s, QDate(2026, 12, 1)}, {u"category"_s, category}});
+    };
+    add(u"s_shouru"_s, u"s_fl_s"_s, u"基本工资"_s, u"0.1"_s);
+    add(u"s_shouru"_s, u"s_fl_s"_s, u"基本工资"_s, u"0.2"_s);
+    add(u"s_zhichu"_s, u"s_fl_z"_s, u"买菜"_s, u"0.3"_s);
+    exec(u"insert into s_zhanghuzz (zh1, zh2, zXmoney, zdate) values (2, 1, :amount, :day)"_s,
+         {{u"amount"_s, u"50"_s}, {u"day"_s, QDate(2026, 12, 2)}});
+    for (const bool home : {true, false}) {
+        const RecordTotals totals = RecomputeBalances(book, home);
+        EXPECT_EQ(totals.income.toText(), u"0.3"_s) << home;
+        EXPECT_EQ(totals.expense.toText(), u"0.3"_s) << home;
+        EXPECT_EQ(rows(u"select z_name, z_shouru, z_zhichu, z_zhuangzhang, z_yue from s_zhanghu "
+                       u"order by id"_s),
+                  (QStringList{u"现金|0.3|0.3|50|50"_s, u"银行卡|0|0|-50|50.1"_s}))
+            << home;
+    }
 }
 
 // A second book is never made over the first, nor in a database that holds anything.
