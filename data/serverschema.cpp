@@ -14,11 +14,10 @@ namespace {
 // functions do not count.
 bool holdsRelations(PgBook& book)
 {
-    const StatementResult found =
-        book.run("select count(*) from pg_class "
-                 "where relnamespace = current_schema()::regnamespace "
-                 "and relkind in ('r', 'p', 'v', 'm', 'S', 'f')",
-                 {});
+    const StatementResult found = book.run("select count(*) from pg_class "
+                                           "where relnamespace = current_schema()::regnamespace "
+                                           "and relkind in ('r', 'p', 'v', 'm', 'S', 'f')",
+                                           {});
     return !found.rows.empty() && found.rows[0][0].toInt() > 0;
 }
 

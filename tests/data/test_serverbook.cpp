@@ -1,8 +1,8 @@
 #include "testdb.h"
 #include "testpg.h"
 
-#include "db/dberror.h"
 #include "balances.h"
+#include "db/dberror.h"
 #include "readybook.h"
 #include "schema.h"
 
@@ -54,8 +54,7 @@ protected:
 };
 
 // The code of the error a statement fails with; 0 when it does not fail.
-template <typename Statement>
-int errorCodeOf(Statement statement)
+template <typename Statement> int errorCodeOf(Statement statement)
 {
     try {
         statement();
@@ -131,9 +130,10 @@ TEST_F(ServerReadyBook, TheViewsNameWhatARecordPointsTo)
               {u"other"_s, u"早市"_s},
               {u"account"_s, idOf(u"s_zhanghu"_s, u"z_name"_s, u"现金"_s)},
               {u"day"_s, QDate(2026, 12, 13)}});
-        EXPECT_EQ(rows(u"select s_date, s_jine, s_other, f_name, dlname, s_name, z_name from %1"_s
-                           .arg(r.view)),
-                  QStringList{r.expected})
+        EXPECT_EQ(
+            rows(u"select s_date, s_jine, s_other, f_name, dlname, s_name, z_name from %1"_s.arg(
+                r.view)),
+            QStringList{r.expected})
             << r.view.toStdString();
     }
     exec(u"delete from s_zhanghu"_s);
@@ -145,8 +145,7 @@ TEST_F(ServerReadyBook, TheViewsNameWhatARecordPointsTo)
 TEST_F(ServerReadyBook, ComparesNamesWithoutRegardToCase)
 {
     exec(u"insert into s_fl_z (f_id, f_name) values (0, :name)"_s, {{u"name"_s, u"Coffee"_s}});
-    EXPECT_EQ(rows(u"select f_name from s_fl_z where f_name = :name"_s,
-                   {{u"name"_s, u"COFFEE"_s}}),
+    EXPECT_EQ(rows(u"select f_name from s_fl_z where f_name = :name"_s, {{u"name"_s, u"COFFEE"_s}}),
               QStringList{u"Coffee"_s});
     EXPECT_EQ(rows(u"select f_name from s_fl_z where f_name like 'cof%'"_s),
               QStringList{u"Coffee"_s});
@@ -193,9 +192,8 @@ TEST_F(ServerReadyBook, RefusesTooLongTextsAndMoneyOutOfRange)
 TEST_F(ServerReadyBook, KeepsAnOlderLongerTextWhileOtherColumnsChange)
 {
     // Written past the book's triggers, as an older book's row would have been.
-    execOnServer(database->url(),
-                 u"set session_replication_role = replica; "
-                 u"update s_zhanghu set z_name = repeat('账', 60)"_s);
+    execOnServer(database->url(), u"set session_replication_role = replica; "
+                                  u"update s_zhanghu set z_name = repeat('账', 60)"_s);
     EXPECT_NO_THROW(exec(u"update s_zhanghu set z_zero = :zero"_s, {{u"zero"_s, u"10"_s}}));
     EXPECT_NO_THROW(exec(u"update s_zhanghu set z_name = z_name, z_zero = 11"_s));
     EXPECT_THROW(exec(u"update s_zhanghu set z_name = :name"_s, {{u"name"_s, QString(51, u'户')}}),
@@ -213,8 +211,8 @@ TEST_F(ServerReadyBook, RecomputesTheBalancesFromTheRecords)
     const QString record = u"insert into {table} (f_fenleiid, s_jine, s_userid, s_zhanghuid, "
                            u"s_date) select id, :amount, 1, 1, :day from {categories} "
                            u"where f_name = :category"_s;
-    const auto add = [&](const QString& table, const QString& categories,
-                         const QString& category, const QString& amount) {
+    const auto add = [&](const QString& table, const QString& categories, const QString& category,
+                         const QString& amount) {
         exec(QString(record).replace(u"{table}"_s, table).replace(u"{categories}"_s, categories),
              {{u"amount"_s, amount}, {u"day"_s, QDate(2026, 12, 1)}, {u"category"_s, category}});
     };

@@ -61,8 +61,8 @@ TEST(MakeBookOnServer, ReadyOrEmptyAndNeverOverABook)
     EXPECT_EQ(filledCounts(empty.url()), u"0|0|0|0|1|1"_s);
 
     for (const QString& url : {ready.url(), empty.url()})
-        for (const QStringList& args : {QStringList{withPassword(url)},
-                                        QStringList{u"--empty"_s, withPassword(url)}}) {
+        for (const QStringList& args :
+             {QStringList{withPassword(url)}, QStringList{u"--empty"_s, withPassword(url)}}) {
             const ToolRun again = runTool("vormel-mkdb", args);
             EXPECT_EQ(again.exitCode, 1) << args.join(u' ').toStdString();
             EXPECT_TRUE(again.err.contains(u"不是空的"_s)) << again.err.toStdString();

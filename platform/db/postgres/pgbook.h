@@ -15,11 +15,11 @@ struct pg_conn;
 
 // The session with the server of a book on a PostgreSQL server (libpq), named by a
 // postgresql:// URL. Like a book file it is opened, never created: a database without the
-// settings table sys_sys is refused, unless the session is to create the book in it. Statements arrive in the server's own SQL with
-// numbered parameters ($1, $2 ...); every value goes to the server as a parameter, never
-// spliced into the text. Errors are thrown as DbError with the codes a book file gives for
-// the same fault (a duplicate name is SQLITE_CONSTRAINT_UNIQUE on both), so that callers
-// tell them apart the same way whatever the engine.
+// settings table sys_sys is refused, unless the session is to create the book in it. Statements
+// arrive in the server's own SQL with numbered parameters ($1, $2 ...); every value goes to the
+// server as a parameter, never spliced into the text. Errors are thrown as DbError with the codes a
+// book file gives for the same fault (a duplicate name is SQLITE_CONSTRAINT_UNIQUE on both), so
+// that callers tell them apart the same way whatever the engine.
 class PgBook final
 {
 public:
