@@ -3,6 +3,7 @@
 #include "budgetrows.h"
 #include "quickcode.h"
 #include "schema.h"
+#include "serverschema.h"
 
 #include "db/connection.h"
 #include "db/dberror.h"
@@ -35,6 +36,20 @@ void insertTree(Connection& connection, const QString& table,
         for (const QString& minor : category.minors)
             Query::exec(connection, forTable(InsertMinorSql, table),
                         {{u"major"_s, majorId}, {u"name"_s, minor}, {u"code"_s, QuickCode(minor)}});
+    }
+}
+
+void removeNewBook(const QString& fileName)
+{
+    if (!Connection::isServerUrl(fileName)) {
+        QFile::remove(fileName);
+        return;
+    }
+    try {
+        dropServerBook(fileName);
+    } catch (const DbError&) {
+        // The server that failed the filling may refuse this too; the first error is
+        // the one to tell.
     }
 }
 
@@ -84,8 +99,8 @@ void fillReadyBook(Connection& connection)
     transaction.commit();
 }
 
-// The file is new and ours: one that could not be filled goes again, so that no half
-// ready book is left for the program to open.
+// The file, or the server's database, is new and ours: a book that could not be filled
+// goes again, so that no half ready book is left for the program to open.
 void createReadyBook(const QString& fileName)
 {
     createDatabase(fileName);
@@ -94,7 +109,7 @@ void createReadyBook(const QString& fileName)
         connection.open(fileName);
         fillReadyBook(connection);
     } catch (const DbError&) {
-        QFile::remove(fileName);
+        removeNewBook(fileName);
         throw;
     }
 }

@@ -25,6 +25,8 @@ QString readyAccountName();
 // Writes the tree, the budget rows and the account into a new book, in one transaction.
 void fillReadyBook(Connection& connection);
 
-// Writes a new book with the schema and the ready contents. Refuses (throws DbError) an
-// existing file, as createDatabase does; a book that could not be filled is removed again.
+// Writes a new book with the schema and the ready contents, in a file or in an empty
+// database on a server (a postgresql:// URL). Refuses (throws DbError) an existing file or
+// a database that is not empty, as createDatabase does; a book that could not be filled
+// is removed again.
 void createReadyBook(const QString& fileName);

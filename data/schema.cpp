@@ -1,5 +1,7 @@
 #include "schema.h"
+#include "serverschema.h"
 
+#include "db/connection.h"
 #include "db/dberror.h"
 #include "db/sqlite/sqliteowners.h"
 
@@ -19,6 +21,10 @@ QByteArray schemaScript()
 
 void createDatabase(const QString& fileName)
 {
+    if (Connection::isServerUrl(fileName)) {
+        createServerBook(fileName);
+        return;
+    }
     if (QFileInfo::exists(fileName))
         throw DbError(QStringLiteral("文件已存在，不会覆盖: %1").arg(fileName));
     sqlite3* raw = nullptr;

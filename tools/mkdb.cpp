@@ -1,6 +1,7 @@
-// vormel-mkdb [--empty] FILE: writes a new book, ready to use (a household category tree,
-// the expense budget rows, the account 现金 at 0), or with --empty the bare schema;
-// refuses an existing file.
+// vormel-mkdb [--empty] FILE|URL: writes a new book, ready to use (a household category
+// tree, the expense budget rows, the account 现金 at 0), or with --empty the bare schema;
+// refuses an existing file. A postgresql:// URL names an empty database on a server to
+// create the book in; one that is not empty is refused.
 #include "readybook.h"
 #include "schema.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     const bool empty = args.size() == 2 && args.first() == u"--empty";
     if (args.size() != 1 + (empty ? 1 : 0) || args.last().startsWith(u'-')) {
-        std::fprintf(stderr, "usage: vormel-mkdb [--empty] FILE\n");
+        std::fprintf(stderr, "usage: vormel-mkdb [--empty] FILE|postgresql://URL\n");
         return 2;
     }
     try {

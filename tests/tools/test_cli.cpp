@@ -1,34 +1,12 @@
 #include "testdb.h"
 
 #include "migration.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const char* tool, const QStringList& args, const QString& today = {},
-                const QString& workingDirectory = {}, int timeoutMs = 30000)
-{
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!today.isEmpty())
-        env.insert(QStringLiteral("VORMEL_TODAY"), today);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VORMEL_BIN_DIR "/") + QString::fromLatin1(tool), args);
-    p.waitForFinished(timeoutMs);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 TEST(Console, PrintsRowsChangesAndErrors)
 {

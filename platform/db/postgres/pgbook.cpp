@@ -190,7 +190,7 @@ void PgBook::Closer::operator()(pg_conn* connection) const noexcept
     PQfinish(connection);
 }
 
-PgBook::PgBook(const QString& url) : m_url(url)
+PgBook::PgBook(const QString& url, Expect expect) : m_url(url), m_expect(expect)
 {
     connect();
 }
@@ -229,7 +229,8 @@ void PgBook::connect()
     // book's tables come first on the search path, the server's own never ahead of them.
     command("set client_encoding = 'UTF8'; set datestyle = 'ISO, YMD'; "
             "set intervalstyle = 'iso_8601'; set extra_float_digits = 3");
-    ensureDatabaseOfThisProgram();
+    if (m_expect == Expect::BookOfThisProgram)
+        ensureDatabaseOfThisProgram();
 }
 
 void PgBook::ensureConnected()
@@ -358,7 +359,10 @@ QStringList PgBook::columnsOf(const QString& table)
 const ColumnTypes& PgBook::columnTypes()
 {
     if (!m_columnTypes) {
-        const StatementResult r = run("select table_name, column_name, data_type "
+        // A type of an extension (citext, the names) by its own name, which tells its kind.
+        const StatementResult r = run("select table_name, column_name, "
+                                      "case when data_type = 'USER-DEFINED' then udt_name "
+                                      "else data_type end "
                                       "from information_schema.columns "
                                       "where table_schema = current_schema()",
                                       {});

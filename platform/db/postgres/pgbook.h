@@ -15,16 +15,24 @@ struct pg_conn;
 
 // The session with the server of a book on a PostgreSQL server (libpq), named by a
 // postgresql:// URL. Like a book file it is opened, never created: a database without the
-// settings table sys_sys is refused. Statements arrive in the server's own SQL with
-// numbered parameters ($1, $2 ...); every value goes to the server as a parameter, never
-// spliced into the text. Errors are thrown as DbError with the codes a book file gives for
-// the same fault (a duplicate name is SQLITE_CONSTRAINT_UNIQUE on both), so that callers
-// tell them apart the same way whatever the engine.
+// settings table sys_sys is refused, unless the session is to create the book in it. Statements
+// arrive in the server's own SQL with numbered parameters ($1, $2 ...); every value goes to the
+// server as a parameter, never spliced into the text. Errors are thrown as DbError with the codes a
+// book file gives for the same fault (a duplicate name is SQLITE_CONSTRAINT_UNIQUE on both), so
+// that callers tell them apart the same way whatever the engine.
 class PgBook final
 {
 public:
+    // What the database must be: this program's book, or one the book is to be created in
+    // (its caller checks it is empty).
+    enum class Expect
+    {
+        BookOfThisProgram,
+        DatabaseForANewBook,
+    };
+
     // Connects and checks the database is this program's. Throws DbError.
-    explicit PgBook(const QString& url);
+    explicit PgBook(const QString& url, Expect expect = Expect::BookOfThisProgram);
     ~PgBook();
     PgBook(const PgBook&) = delete;
     PgBook& operator=(const PgBook&) = delete;
@@ -69,6 +77,7 @@ private:
     void ensureDatabaseOfThisProgram();
 
     QString m_url;
+    Expect m_expect;
     std::unique_ptr<pg_conn, Closer> m_connection;
     bool m_inTransaction = false;
     int m_changes = 0;
