@@ -253,7 +253,8 @@ TEST(ServerBook, IsNotCreatedInADatabaseOfAnotherUse)
 }
 
 // The same tables and views with the same columns as a book file, so that every statement
-// of the pages names what it finds on either.
+// of the pages names what it finds on either. Only the home page's kept totals (s_heji) are a
+// book file's own: a server book has neither the triggers nor the schema version they rely on.
 TEST(ServerBook, HasTheTablesAndColumnsOfABookFile)
 {
     VORMEL_TEST_SERVER_URL(serverUrl);
@@ -262,9 +263,9 @@ TEST(ServerBook, HasTheTablesAndColumnsOfABookFile)
     Connection server;
     server.open(database.url());
     TestDb file;
-    const QStringList tables =
-        rowsOf(file.connection(), u"select name from sqlite_master where type in "
-                                  u"('table', 'view') and name not like 'sqlite%' order by name"_s);
+    const QStringList tables = rowsOf(
+        file.connection(), u"select name from sqlite_master where type in ('table', 'view') "
+                           u"and name not like 'sqlite%' and name <> 's_heji' order by name"_s);
     ASSERT_FALSE(tables.isEmpty());
     for (const QString& table : tables) {
         QStringList fileColumns = file.connection().columnsOf(table);
