@@ -38,6 +38,21 @@ QStringList TestDb::column(const QString& jet, const QHash<QString, Value>& para
     return out;
 }
 
+QStringList rowsOf(Connection& connection, const QString& jet,
+                   const QHash<QString, Value>& parameters)
+{
+    Query q(connection, jet, parameters);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < q.columnCount(); ++c)
+            fields << (q.value(r, c).isNull() ? QString() : q.value(r, c).toText());
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
 void damageIndex(const QString& databaseFile, const QString& indexName)
 {
     qint64 offset = 0;

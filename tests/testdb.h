@@ -34,6 +34,10 @@ private:
     Connection m_connection;
 };
 
+// Every row of a statement on any book, its columns joined with '|' (Null as empty).
+QStringList rowsOf(Connection& connection, const QString& jet,
+                   const QHash<QString, Value>& parameters = {});
+
 // Overwrites the first page of an index of `databaseFile` with bytes no b-tree page
 // starts with, as a disk fault would. Rows read by their key are still found.
 void damageIndex(const QString& databaseFile, const QString& indexName);

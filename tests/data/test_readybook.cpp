@@ -2,8 +2,8 @@
 
 #include "bookfile.h"
 #include "budgetrows.h"
-#include "quickcode.h"
 #include "db/dberror.h"
+#include "quickcode.h"
 #include "readybook.h"
 
 #include <QFile>
@@ -28,16 +28,7 @@ protected:
     // Every row of a statement, its columns joined with '|' (Null as empty).
     QStringList rows(const QString& jet, const QHash<QString, Value>& parameters = {})
     {
-        Query q(connection, jet, parameters);
-        q.open();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < q.columnCount(); ++c)
-                fields << (q.value(r, c).isNull() ? QString() : q.value(r, c).toText());
-            out << fields.join(u'|');
-        }
-        return out;
+        return rowsOf(connection, jet, parameters);
     }
 
     QTemporaryDir dir;

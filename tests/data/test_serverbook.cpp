@@ -12,22 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every row of a statement, its columns joined with '|' (Null as empty).
-QStringList rowsOf(Connection& connection, const QString& jet,
-                   const QHash<QString, Value>& parameters = {})
-{
-    Query q(connection, jet, parameters);
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < q.columnCount(); ++c)
-            fields << (q.value(r, c).isNull() ? QString() : q.value(r, c).toText());
-        out << fields.join(u'|');
-    }
-    return out;
-}
-
 // A ready book made by createReadyBook in a new database of the test server, opened.
 class ServerReadyBook : public ::testing::Test
 {
