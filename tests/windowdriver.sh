@@ -62,3 +62,28 @@ answer_with_enter() {
   xdotool windowfocus --sync "$box"
   xdotool key Return
 }
+
+# An entry page's record made as a user makes it: 增加, the category picked by its quick
+# code in the picker (the one row left), the amount, 保存 and its message answered.
+record_on_entry_page() {
+  click 67 145            # 增加
+  click 189 239           # the category input opens the picker
+  xdotool type --delay 100 "$1"
+  sleep 1
+  click 140 335 0.7       # the one row left
+  click 177 264 0.3       # the amount
+  xdotool type --delay 100 "$2"
+  click 258 145 0         # 保存
+  answer_with_enter '^系统提示' "no message after 保存"
+}
+
+# The file dialog titled `$1` (a pattern), the path `$2` typed into it and confirmed.
+type_into_file_dialog() {
+  local dialog
+  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n1)
+  [ -n "$dialog" ] || fail "${3:-no file dialog $1}"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.5
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}

@@ -58,15 +58,7 @@ echo "main window at $X,$Y size ${WIDTH}x$HEIGHT"
 # Window coordinates: the page lies below the navigation bar at 93; 日常记账 is the
 # navigation button at left 178, 账户管理 at left 372.
 click_navigation 178 1.5
-click 67 145            # 增加
-click 189 239           # the category input opens the picker
-xdotool type --delay 100 gz
-sleep 1
-click 140 335 0.7       # the one row left: 工资
-click 177 264 0.3       # the amount
-xdotool type --delay 100 12.5
-click 258 145 0         # 保存
-answer_with_enter '^系统提示' "no message after 保存"
+record_on_entry_page gz 12.5    # 工资
 sleep 0.5
 stored=$(sql "select s_jine, f_fenleiid, s_zhanghuid, s_date from s_shouru" | tail -n +2)
 echo "stored: $stored"
@@ -90,12 +82,7 @@ done
 click_navigation 856 0.7
 click 943 372 1
 click 368 141 0         # 选择账单
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^选择账单文件' | head -n1)
-[ -n "$dialog" ] || fail "no file dialog after 选择账单"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-xdotool type --delay 20 "$work/bill.csv"
-xdotool key Return
+type_into_file_dialog '^选择账单文件' "$work/bill.csv" "no file dialog after 选择账单"
 sleep 1.5
 click 442 141 0         # 导入
 answer_with_enter '^系统提示' "no question after 导入"

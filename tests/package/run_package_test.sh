@@ -86,15 +86,7 @@ find_main_window
 # left 178; 支出记账 is the second side tab.
 click_navigation 178 1.5
 click 943 268 1.5       # 支出记账
-click 67 145            # 增加
-click 189 239           # the category input opens the picker
-xdotool type --delay 100 mc
-sleep 1
-click 140 335 0.7       # the one row left: 买菜
-click 177 264 0.3       # the amount
-xdotool type --delay 100 23.5
-click 258 145 0         # 保存
-answer_with_enter '^系统提示' "no message after 保存"
+record_on_entry_page mc 23.5    # 买菜
 sleep 0.5
 shot() {
   [ -n "${VORMEL_PACKAGE_SHOTS:-}" ] || return 0
@@ -115,12 +107,7 @@ shot datamanagement
 click 592 364 1
 click 422 159
 click 848 156 0
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^另存为$' | head -n1)
-[ -n "$dialog" ] || fail "no file dialog after 导出"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-xdotool type --delay 20 "$home/支出明细"
-xdotool key Return
+type_into_file_dialog '^另存为$' "$home/支出明细" "no file dialog after 导出"
 for _ in $(seq 50); do
   [ -s "$home/支出明细.xlsx" ] && break
   sleep 0.2
